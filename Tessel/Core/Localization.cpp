@@ -1,0 +1,73 @@
+#include "Tessel/Core/Localization.h"
+
+#include <algorithm>
+
+#include "Tessel/Core/CSVData.h"
+#include "Tessel/Core/FileUtils.h"
+
+const std::string kLocNoSoundCardKey = "NO_SOUND_CARD";
+const std::string kLocNoSoundCardText = "Sound card not detected. The game will continue without audio.";
+const std::string kLocWarningKey = "WARNING";
+const std::string kLocWarningText = "Warning!";
+const std::string kLocForcingFullscreenKey = "FORCING_FULLSCREEN";
+const std::string kLocForcingFullscreenText =
+    "Your screen resolution is not supported for windowed game mode.\nGame will be automatically switched to full "
+    "screen.";
+const std::string kLocCannotSwitchWindowedKey = "CANNOT_SWITCH_WINDOWED";
+const std::string kLocCannotSwitchWindowedText =
+    "The game cannot be switched to windowed mode\nbecause your screen resolution is not supported.";
+const std::string kLocNoStringPrefix = "$ NO STRING $";
+
+CLocalization& CLocalization::Instance() {
+    static CLocalization instance;
+    return instance;
+}
+
+CLocalization::CLocalization() = default;
+CLocalization::~CLocalization() = default;
+
+void CLocalization::Load(const std::string& path) {
+    texts_.clear();
+    table_.reset();
+    std::string ext = ExtractFileExtention(path);
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return (char)std::tolower(c); });
+    if (ext == "csv") {
+        LoadCSV(path);
+    } else {
+        // The platform's string table format: read once its reader is part of the build;
+        // until then such a file leaves only the built-in texts.
+    }
+    AddDefaults();
+}
+
+bool CLocalization::LoadCSV(const std::string& path) {
+    CCSVData data(';', '"');
+    bool ok = data.Load(path);
+    for (size_t row = 0; row < data.GetRowCount(); ++row) {
+        const std::string& key = data.GetCell(row, 0);
+        if (key.empty() || key[0] == '#') continue;
+        SetString(key, data.GetCell(row, 1));
+    }
+    return ok;
+}
+
+std::string CLocalization::GetString(const std::string& key) const {
+    auto it = texts_.find(key);
+    if (it != texts_.end()) return it->second;
+    return kLocNoStringPrefix + key;
+}
+
+bool CLocalization::HasString(const std::string& key) const { return texts_.count(key) != 0; }
+
+void CLocalization::SetString(const std::string& key, const std::string& text) { texts_[key] = text; }
+
+void CLocalization::AddDefaults() {
+    const std::pair<const std::string*, const std::string*> defaults[] = {
+        {&kLocNoSoundCardKey, &kLocNoSoundCardText},
+        {&kLocWarningKey, &kLocWarningText},
+        {&kLocForcingFullscreenKey, &kLocForcingFullscreenText},
+        {&kLocCannotSwitchWindowedKey, &kLocCannotSwitchWindowedText},
+    };
+    for (const auto& d : defaults)
+        if (!HasString(*d.first)) SetString(*d.first, *d.second);
+}
