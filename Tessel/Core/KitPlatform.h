@@ -1,0 +1,12 @@
+// The platform interface as the kit's texture code reaches it.
+#pragma once
+
+#include "hge.h"
+
+namespace Tessel {
+
+// The process's platform object, borrowed: whoever started the platform (the engine,
+// or a test) holds the reference. Null when hgeCreate gives nothing.
+HGE* KitPlatform();
+
+}  // namespace Tessel
