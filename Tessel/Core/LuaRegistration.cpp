@@ -1,6 +1,8 @@
 #include "Tessel/Core/LuaRegistration.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <exception>
 
 namespace Tessel
 {
@@ -29,12 +31,25 @@ void LuaRegistrationRegistry::Add(const LuaRegistrationCallback& callback)
 
 void LuaRegistrationRegistry::Add(LuaRegistrationRank rank, const LuaRegistrationCallback& callback)
 {
-    const int r = static_cast<int>(rank);
+    Entry e{static_cast<int>(rank), callback};
+    m_all.push_back(e);
+    Insert(e);
+}
+
+void LuaRegistrationRegistry::Insert(const Entry& e)
+{
     // After every entry of the same or a lower rank: equal ranks keep queue order.
-    auto at = std::upper_bound(m_pending.begin(), m_pending.end(), r,
-                               [](int value, const Entry& e) { return value < e.rank; });
-    m_pending.insert(at, Entry{r, callback});
-    m_queued.push_back(r);
+    auto at = std::upper_bound(m_pending.begin(), m_pending.end(), e.rank,
+                               [](int value, const Entry& x) { return value < x.rank; });
+    m_pending.insert(at, e);
+}
+
+void LuaRegistrationRegistry::RequeueAll()
+{
+    m_pending.clear();
+    for (const Entry& e : m_all)
+        Insert(e);
+    m_ran.clear();
 }
 
 void LuaRegistrationRegistry::RunPending()
@@ -47,14 +62,28 @@ void LuaRegistrationRegistry::RunPending()
     for (const Entry& e : batch)
     {
         m_ran.push_back(e.rank);
-        if (e.callback)
+        if (!e.callback)
+            continue;
+        // One broken registration must not keep the others from running.
+        try
+        {
             e.callback();
+        }
+        catch (const std::exception& ex)
+        {
+            std::fprintf(stderr, "Lua registration %d failed: %s\n", e.rank, ex.what());
+        }
+        catch (...)
+        {
+            std::fprintf(stderr, "Lua registration %d failed\n", e.rank);
+        }
     }
 }
 
 bool LuaRegistrationRegistry::WasQueued(LuaRegistrationRank rank) const
 {
-    return std::find(m_queued.begin(), m_queued.end(), static_cast<int>(rank)) != m_queued.end();
+    const int r = static_cast<int>(rank);
+    return std::any_of(m_all.begin(), m_all.end(), [r](const Entry& e) { return e.rank == r; });
 }
 
 bool QueueLuaRegistration(const LuaRegistrationCallback& callback)

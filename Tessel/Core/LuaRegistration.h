@@ -146,8 +146,13 @@ public:
     // stay for the next call.
     void RunPending();
 
+    // A new Lua state needs every class again: queues every callback ever added
+    // (the pending ones are not doubled) and starts a new run order.
+    void RequeueAll();
+
     // For diagnostics and the order check: whether the row was ever queued, and
-    // the ranks in the order their callbacks ran (Unranked for the others).
+    // the ranks in the order their callbacks ran for the current state (Unranked
+    // for the others).
     bool WasQueued(LuaRegistrationRank rank) const;
     const std::vector<int>& RunOrder() const { return m_ran; }
 
@@ -161,8 +166,10 @@ private:
         int rank;
         LuaRegistrationCallback callback;
     };
+    void Insert(const Entry& e);
+
     std::vector<Entry> m_pending; // kept sorted by rank, stable
-    std::vector<int> m_queued;    // every rank ever queued
+    std::vector<Entry> m_all;     // every callback ever added, in queue order
     std::vector<int> m_ran;
 };
 
