@@ -5,14 +5,19 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "hge.h"
 
 namespace qfgl {
 class GfxDevice;
+}
+namespace qf {
+class FrameTimeSmoother;
 }
 
 // Letterboxing of the logical picture inside a window or a full-screen desktop.
@@ -123,6 +128,11 @@ public:
     void PostError(const std::string& text);
     // Writes one line to the log without formatting.
     void LogText(const std::string& text);
+    // The process's platform object, or null when none exists.
+    static HGE_Impl* Current();
+    // Logical mouse position from a point in window coordinates, and back.
+    void WindowToLogical(float wx, float wy, float& lx, float& ly) const;
+    void LogicalToWindow(float lx, float ly, float& wx, float& wy) const;
 
 private:
     HGE_Impl();
@@ -131,12 +141,120 @@ private:
     // --- graphics (platform/gl) ---
     std::unique_ptr<qfgl::GfxDevice> gfx_;
 
-    // --- system core (platform/core, platform/sdl); the core adds its state here ---
+    // --- system core (platform/core, platform/sdl) ---
+    struct ReplayEvent {
+        long frame;
+        int kind;  // ReplayKind in core/input_replay.cpp
+        float x, y;
+        int value;
+    };
+    friend struct HgeCoreAccess;
+
+    // Window and events (platform/sdl/sdl_window.cpp).
+    bool CreateSdlWindow();
+    void DestroySdlWindow();
+    void ApplyWindowMode();
+    void ApplyCursor();
+    void UpdateMouseOver();
+    void HandleSdlEvent(const SDL_Event& ev);
+    void SetWindowTitle();
+
+    // Input built from window events and from the replay (core/input.cpp).
+    void InputReset();
+    void ClearQueue();
+    void OnKeyDown(int vk, bool repeat);
+    void OnKeyUp(int vk);
+    void OnChar(int code);
+    void OnMouseButton(int vk, bool down);
+    void OnMouseMoveLogical(float x, float y);
+    void OnWheel(int steps);
+    void BuildEvent(int type, int key, int flags, int chr, int wheel);
+    int ModifierFlags() const;
+
+    // Focus and close requests from either source.
+    void FocusChange(bool active);
+    void RequestClose();
+
+    // QF_INPUT replay (core/input_replay.cpp).
+    void LoadReplay();
+    bool ReplayPending() const { return replayNext_ < replay_.size(); }
+    // Delivers the replayed events of the given frame; true when any was delivered.
+    bool DeliverReplay(long frame);
+
+    // Main-loop helpers (core/hge_system.cpp).
+    void ResetTimer();
+    void ApplyGfxStates();
+
     int refCount_ = 0;
     SDL_Window* window_ = nullptr;
+    bool sdlStarted_ = false;
     long frameNumber_ = 0;
-    int screenWidth_ = 800;
-    int screenHeight_ = 600;
     std::string errorMessage_;
     std::mutex resourceLock_;
+    std::mutex logLock_;
+
+    // States.
+    hgeCallback frameFunc_ = nullptr;
+    hgeCallback renderFunc_ = nullptr;
+    hgeCallback focusLostFunc_ = nullptr;
+    hgeCallback focusGainFunc_ = nullptr;
+    hgeCallback gfxRestoreFunc_ = nullptr;
+    hgeCallback exitFunc_ = nullptr;
+    hgeCallback fullscreenChangeFunc_ = nullptr;
+    hgeCallback canToggleFunc_ = nullptr;
+    bool windowed_ = false;
+    bool zbuffer_ = false;
+    bool textureFilter_ = true;
+    bool useSound_ = true;
+    bool dontSuspend_ = false;
+    bool hideMouse_ = true;
+    bool showSplash_ = true;
+    bool textureClamp_ = false;
+    bool adaptiveWait_ = false;
+    int screenWidth_ = 800;
+    int screenHeight_ = 600;
+    int screenBpp_ = 32;
+    int sampleRate_ = 44100;
+    int fxVolume_ = 100;
+    int musVolume_ = 100;
+    int streamVolume_ = 100;
+    int hgeFps_ = HGEFPS_UNLIMITED;
+    std::string icon_;
+    std::string title_ = "HGE";
+    std::string iniFile_;
+    std::string logFile_;
+
+    // Main loop.
+    int reentry_ = 0;
+    bool active_ = false;
+    bool quit_ = false;            // a close was allowed: every loop level ends
+    float scheduledToggle_ = -1.0f;
+    bool switchedByHook_ = false;  // never set here: there is no system-wide keyboard hook
+    int extraWait_ = 0;
+    std::unique_ptr<qf::FrameTimeSmoother> smoother_;
+    int fixedDelta_ = 0;           // ms; 0 unlimited
+    uint64_t t0_ = 0, t0fps_ = 0;  // ms
+    int cfps_ = 0, fps_ = 0;
+    float time_ = 0.0f, delta_ = 0.0f;
+
+    // Cursor.
+    HCURSOR cursor_ = nullptr;
+    bool cursorSet_ = false;  // System_SetCursor called (else the system arrow)
+
+    // Input.
+    bool keyState_[256] = {};
+    uint8_t keyEdges_[256] = {};  // bit 1 pressed, bit 2 released this frame
+    std::vector<hgeInputEvent> queue_;
+    size_t queueRead_ = 0;
+    int lastKey_ = 0, lastChar_ = 0, wheel_ = 0;
+    float mouseX_ = 0.0f, mouseY_ = 0.0f;
+    bool mouseOver_ = false;
+    bool replayMouse_ = false;  // the replay moved the mouse: it counts as over the window
+    std::vector<ReplayEvent> replay_;
+    size_t replayNext_ = 0;
+
+    // Buffers the kit hands out until the next call.
+    std::string makePathBuf_, iniStringBuf_;
+    std::vector<std::string> enumFiles_, enumFolders_;
+    size_t enumFilesNext_ = 0, enumFoldersNext_ = 0;
 };
