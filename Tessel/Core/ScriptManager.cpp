@@ -6,6 +6,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "engine/Core/HtmlLog.h"
 #include "qf_files.h"
 
 namespace Tessel
@@ -39,7 +40,7 @@ void ConsoleLine(const std::string& line)
 // The one place that writes script errors to the HTML log.
 void WriteHtmlErrorRow(const std::string& text)
 {
-    std::cerr << "Error: " << text << '\n';
+    CHtmlLog::Instance().Error(text);
 }
 
 // The Lua 5.1 globals that game scripts use and 5.2 dropped. Only what is missing
