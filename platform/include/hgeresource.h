@@ -1,0 +1,135 @@
+// The resource manager: named textures, sprites, animations, fonts, particle systems,
+// string tables and raw files described by a resource script, loaded on first use or
+// by group, and freed by group.
+//
+// Script format (text; "; comment" lines):
+//   Include other.res
+//   Type Name [: BaseName]
+//   {
+//     key=value
+//   }
+// Types and keys:
+//   Texture     filename, mipmap
+//   Sprite      texture, rect=x,y,w,h, hotspot=x,y, blendmode=COLORMUL|COLORADD,
+//               ALPHABLEND|ALPHAADD, ZWRITE|NOZWRITE (or a number), color=AARRGGBB, z,
+//               flip=bool,bool[,bool hot spot]
+//   Animation   the Sprite keys plus frames, fps, mode=FORWARD|REVERSE,
+//               PINGPONG|NOPINGPONG, LOOP|NOLOOP (or a number)
+//   Font        filename, tracking, spacing, color, z, blendmode, scale, proportion, rotation
+//   Particle    filename, sprite
+//   StringTable filename
+//   Resource    filename (the raw file)
+// Music, Stream, Effect, Target and Distortion blocks are accepted and ignored. Every
+// block may set resgroup=N (default 0); a ": BaseName" block starts as a copy of the
+// earlier block of that type and name. texture= names a Texture block or a file. File
+// names resolve against the game folder. Unknown keys and bad values are warned about in
+// the log; a malformed block is skipped with a log line naming the file and line, and
+// the rest of the script still loads.
+//
+// Fonts: the bitmap-font class installs its loader with SetFontFactory. Until one is
+// installed, Font blocks are parsed and kept, but GetFont gives null (and Precache of a
+// group with a font reports false).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "hge.h"
+
+class hgeSprite;
+class hgeAnimation;
+class hgeFont;
+class hgeParticleSystem;
+class hgeStringTable;
+
+// Resource types, as the lookup by type takes them.
+#define RES_SCRIPT 0
+#define RES_RESOURCE 1
+#define RES_TEXTURE 2
+#define RES_EFFECT 3
+#define RES_MUSIC 4
+#define RES_STREAM 5
+#define RES_TARGET 6
+#define RES_SPRITE 7
+#define RES_ANIMATION 8
+#define RES_FONT 9
+#define RES_PARTICLE 10
+#define RES_DISTORT 11
+#define RES_STRTABLE 12
+#define RESTYPES 13
+
+// A Font block as the script gives it, for the font loader.
+struct hgeFontResourceInfo {
+    std::string name;
+    std::string filename;
+    float tracking = 0.0f;
+    float spacing = 1.0f;
+    DWORD color = 0xFFFFFFFF;
+    float z = 0.5f;
+    int blend = BLEND_DEFAULT;
+    float scale = 1.0f;
+    float proportion = 1.0f;
+    float rotation = 0.0f;
+    int resgroup = 0;
+};
+
+// Makes a font from its block (null on failure) and deletes one it made.
+typedef hgeFont* (*hgeFontFactory)(const hgeFontResourceInfo& info);
+typedef void (*hgeFontDeleter)(hgeFont* font);
+
+class hgeResourceManager {
+public:
+    // Reads the script (when given) through Resource_Load; nothing is loaded yet.
+    explicit hgeResourceManager(const char* scriptname = nullptr);
+    // Purges every group.
+    ~hgeResourceManager();
+    hgeResourceManager(const hgeResourceManager&) = delete;
+    hgeResourceManager& operator=(const hgeResourceManager&) = delete;
+
+    // Purges everything (see Purge) and reads another script (none: an empty manager).
+    void ChangeScript(const char* scriptname = nullptr);
+    // Loads every resource of the group (0: all groups). True when each one loaded.
+    bool Precache(int groupid = 0);
+    // Frees every loaded resource of the group (0: all groups); they load again on the
+    // next request. Every pointer and texture handle handed out for them becomes
+    // invalid, including copies of the texture handle inside sprites made elsewhere:
+    // purge a group only when nothing still draws with it.
+    void Purge(int groupid = 0);
+
+    // The raw bytes of a Resource block, or of a file of that name (kept under the name
+    // in the given group). Null when it cannot be read. Valid until its group is purged.
+    void* GetResource(const char* name, int resgroup = 0);
+    // The texture of a Texture block, or of a file of that name (kept under the name in
+    // the given group). 0 when it cannot be loaded. Valid until its group is purged.
+    HTEXTURE GetTexture(const char* name, int resgroup = 0);
+    // The manager's own objects, loaded when needed; null for a name the script does not
+    // define or that fails to load. Shared with every other caller (copy one to change it
+    // for yourself) and valid until its group is purged. Do not delete them.
+    hgeSprite* GetSprite(const char* name);
+    hgeAnimation* GetAnimation(const char* name);
+    hgeFont* GetFont(const char* name);
+    hgeParticleSystem* GetParticleSystem(const char* name);
+    // A StringTable block, or a string-table file of that name (kept in the given group).
+    hgeStringTable* GetStringTable(const char* name, int resgroup = 0);
+
+    // Whether the script (or an earlier request for a file) defines a resource of that
+    // type and name, loaded or not.
+    bool HasResource(int type, const char* name) const;
+    // The object of that type and name, as the getter of its type gives it: hgeSprite*,
+    // hgeAnimation*, hgeFont*, hgeParticleSystem*, hgeStringTable* or the bytes of a
+    // RES_RESOURCE. Null for other types (textures have GetTexture) and missing names.
+    void* GetResourceByType(int type, const char* name);
+    // The group of a defined resource, or -1.
+    int GetResourceGroup(int type, const char* name) const;
+    // Whether it is loaded now.
+    bool IsResourceLoaded(int type, const char* name) const;
+
+    // The font loader for Font blocks, process-wide. Fonts already made stay with the
+    // deleter they were made with.
+    static void SetFontFactory(hgeFontFactory make, hgeFontDeleter destroy);
+
+private:
+    struct Impl;
+    HGE* hge_;
+    std::unique_ptr<Impl> impl_;
+};
