@@ -133,6 +133,8 @@ public:
     // Logical mouse position from a point in window coordinates, and back.
     void WindowToLogical(float wx, float wy, float& lx, float& ly) const;
     void LogicalToWindow(float lx, float ly, float& wx, float& wy) const;
+    // A cursor is about to be freed: the window falls back to the system arrow if it shows it.
+    void ForgetCursor(HCURSOR cursor);
 
 private:
     HGE_Impl();

@@ -284,8 +284,16 @@ std::string ExecutablePath() {
 }
 
 std::string GameFolder() {
-    std::string dir;
+    // A relative QF_GAME_DIR is taken against the working folder of its first use, so the
+    // answer stays the same after the program enters the folder.
+    static std::mutex lock;
+    static bool known = false;
+    static std::string knownEnv, knownDir;
     const std::string& fromEnv = Hooks().gameDir;
+    std::lock_guard<std::mutex> guard(lock);
+    if (known && knownEnv == fromEnv) return knownDir;
+
+    std::string dir;
     if (!fromEnv.empty()) {
         dir = NormalizeSeparators(fromEnv);
         if (dir[0] != '/') {
@@ -298,7 +306,18 @@ std::string GameFolder() {
         dir = slash == std::string::npos ? std::string(".") : exe.substr(0, slash);
     }
     if (dir.empty() || dir.back() != '/') dir += '/';
+    known = true;
+    knownEnv = fromEnv;
+    knownDir = dir;
     return dir;
+}
+
+bool EnterGameFolder() {
+    std::string dir = ResolvePath(GameFolder());
+    if (::chdir(dir.c_str()) != 0) return false;
+    // Cached listings of relative folders belonged to the old working folder.
+    InvalidateDirectoryCache();
+    return true;
 }
 
 void InvalidateDirectoryCache() {

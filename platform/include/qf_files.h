@@ -42,6 +42,9 @@ bool CreateFolders(const std::string& path);
 
 // The game folder: QF_GAME_DIR, else the executable's folder; absolute, ends in '/'.
 std::string GameFolder();
+// Makes the game folder the working folder, so paths relative to either agree. False
+// (working folder unchanged) when it cannot be entered.
+bool EnterGameFolder();
 // The running program's full path, or "" when it cannot be read.
 std::string ExecutablePath();
 

@@ -3,13 +3,17 @@
 #include "qf_os.h"
 
 #include <SDL.h>
+#include <png.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <set>
 
 #include "core/hge_impl.h"
+#include "qf_files.h"
 #include "sdl/sdl_cursor.h"
 
 namespace qf {
@@ -30,6 +34,119 @@ bool WithVideo(F f) {
     bool ok = f();
     if (started) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return ok;
+}
+
+uint32_t Get16(const unsigned char* p) { return (uint32_t)p[0] | ((uint32_t)p[1] << 8); }
+uint32_t Get32(const unsigned char* p) { return Get16(p) | (Get16(p + 2) << 16); }
+
+bool DecodePng(const unsigned char* data, size_t size, QfCursor& out) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, data, size)) return false;
+    image.format = PNG_FORMAT_BGRA;  // little-endian ARGB words
+    if (image.width == 0 || image.height == 0 || image.width > 1024 || image.height > 1024) {
+        png_image_free(&image);
+        return false;
+    }
+    out.width = (int)image.width;
+    out.height = (int)image.height;
+    out.argb.assign((size_t)image.width * image.height, 0);
+    if (!png_image_finish_read(&image, nullptr, out.argb.data(), 0, nullptr)) {
+        png_image_free(&image);
+        return false;
+    }
+    return true;
+}
+
+bool DecodeBmp(const std::string& data, QfCursor& out) {
+    SDL_RWops* rw = SDL_RWFromConstMem(data.data(), (int)data.size());
+    if (!rw) return false;
+    SDL_Surface* s = SDL_LoadBMP_RW(rw, 1);
+    if (!s) return false;
+    SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(s);
+    if (!c) return false;
+    bool ok = c->w > 0 && c->h > 0 && c->w <= 1024 && c->h <= 1024;
+    if (ok) {
+        out.width = c->w;
+        out.height = c->h;
+        out.argb.resize((size_t)c->w * c->h);
+        SDL_LockSurface(c);
+        for (int y = 0; y < c->h; ++y)
+            std::memcpy(&out.argb[(size_t)y * c->w], (const char*)c->pixels + (size_t)y * c->pitch, (size_t)c->w * 4);
+        SDL_UnlockSurface(c);
+    }
+    SDL_FreeSurface(c);
+    return ok;
+}
+
+// A Windows cursor or icon file: its first image, PNG or a device-independent bitmap of
+// 1, 4, 8, 24 or 32 bits with its transparency mask.
+bool DecodeCur(const std::string& file, QfCursor& out) {
+    const unsigned char* d = reinterpret_cast<const unsigned char*>(file.data());
+    size_t n = file.size();
+    if (n < 6 + 16 || Get16(d) != 0 || (Get16(d + 2) != 1 && Get16(d + 2) != 2) || Get16(d + 4) == 0) return false;
+    const unsigned char* e = d + 6;
+    uint32_t bytes = Get32(e + 8), offset = Get32(e + 12);
+    if (offset >= n || bytes > n - offset || bytes < 8) return false;
+    const unsigned char* img = d + offset;
+    static const unsigned char kPngSig[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    if (std::memcmp(img, kPngSig, 8) == 0) return DecodePng(img, bytes, out);
+
+    if (bytes < 40) return false;
+    uint32_t hdr = Get32(img);
+    int32_t w = (int32_t)Get32(img + 4), h2 = (int32_t)Get32(img + 8);
+    uint32_t bpp = Get16(img + 14), compression = Get32(img + 16), used = Get32(img + 32);
+    if (hdr < 40 || hdr > bytes || w <= 0 || w > 1024 || h2 <= 0 || h2 > 2048 || compression != 0) return false;
+    int h = h2 / 2;
+    if (h <= 0) return false;
+    if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32) return false;
+    uint32_t colours = bpp <= 8 ? (used ? used : (1u << bpp)) : 0;
+    if (colours > 256) return false;
+    size_t paletteAt = hdr, xorAt = paletteAt + (size_t)colours * 4;
+    size_t xorStride = (((size_t)w * bpp + 31) / 32) * 4, andStride = (((size_t)w + 31) / 32) * 4;
+    size_t andAt = xorAt + xorStride * h;
+    if (andAt > bytes) return false;
+    bool hasMask = andAt + andStride * h <= bytes;
+
+    out.width = w;
+    out.height = h;
+    out.argb.assign((size_t)w * h, 0);
+    bool anyAlpha = false;
+    for (int y = 0; y < h; ++y) {
+        const unsigned char* row = img + xorAt + xorStride * (size_t)(h - 1 - y);  // rows run bottom-up
+        for (int x = 0; x < w; ++x) {
+            uint32_t px;
+            if (bpp == 32) {
+                px = Get32(row + (size_t)x * 4);
+                if (px >> 24) anyAlpha = true;
+            } else if (bpp == 24) {
+                const unsigned char* p = row + (size_t)x * 3;
+                px = 0xFF000000u | ((uint32_t)p[2] << 16) | ((uint32_t)p[1] << 8) | p[0];
+            } else {
+                uint32_t index;
+                if (bpp == 8) index = row[x];
+                else if (bpp == 4) index = (row[x / 2] >> ((x & 1) ? 0 : 4)) & 0x0F;
+                else index = (row[x / 8] >> (7 - (x & 7))) & 1;
+                if (index >= colours) index = 0;
+                const unsigned char* p = img + paletteAt + (size_t)index * 4;
+                px = 0xFF000000u | ((uint32_t)p[2] << 16) | ((uint32_t)p[1] << 8) | p[0];
+            }
+            out.argb[(size_t)y * w + x] = px;
+        }
+    }
+    if (hasMask && !(bpp == 32 && anyAlpha)) {
+        for (int y = 0; y < h; ++y) {
+            const unsigned char* row = img + andAt + andStride * (size_t)(h - 1 - y);
+            for (int x = 0; x < w; ++x) {
+                bool transparent = (row[x / 8] >> (7 - (x & 7))) & 1;
+                uint32_t& px = out.argb[(size_t)y * w + x];
+                px = transparent ? (px & 0x00FFFFFFu) : (px | 0xFF000000u);
+            }
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -101,14 +218,30 @@ HCURSOR GetSystemArrowCursor() {
     return arrow;
 }
 
-HCURSOR CreateCursorFromFile(const std::string& path, int hotX, int hotY) { return nullptr; }
+HCURSOR CreateCursorFromFile(const std::string& path, int hotX, int hotY) {
+    std::string data;
+    if (!ReadFile(path, data) || data.size() < 8) return nullptr;
+    QfCursor* c = new QfCursor;
+    const unsigned char* d = reinterpret_cast<const unsigned char*>(data.data());
+    bool ok;
+    if (d[0] == 0x89 && d[1] == 'P' && d[2] == 'N' && d[3] == 'G') ok = DecodePng(d, data.size(), *c);
+    else if (d[0] == 'B' && d[1] == 'M') ok = DecodeBmp(data, *c);
+    else ok = DecodeCur(data, *c);
+    if (!ok) {
+        delete c;
+        return nullptr;
+    }
+    c->hotX = std::min(std::max(hotX, 0), c->width - 1);
+    c->hotY = std::min(std::max(hotY, 0), c->height - 1);
+    std::lock_guard<std::mutex> lock(g_cursorLock);
+    g_cursors.insert(c);
+    return c;
+}
 
 void FreeCursor(HCURSOR cursor) {
     if (!cursor || cursor->systemArrow) return;
-    if (HGE_Impl* hge = HGE_Impl::Current()) {
-        // Never leave the window showing a freed cursor.
-        (void)hge;
-    }
+    // Never leave the window showing a freed cursor.
+    if (HGE_Impl* hge = HGE_Impl::Current()) hge->ForgetCursor(cursor);
     {
         std::lock_guard<std::mutex> lock(g_cursorLock);
         g_cursors.erase(cursor);

@@ -235,6 +235,14 @@ void HGE_Impl::System_SetCursor(HCURSOR cursor) {
     ApplyCursor();
 }
 
+void HGE_Impl::ForgetCursor(HCURSOR cursor) {
+    if (cursorSet_ && cursor_ == cursor) {
+        cursor_ = nullptr;
+        cursorSet_ = false;
+        ApplyCursor();
+    }
+}
+
 void HGE_Impl::UpdateMouseOver() {
     bool over = window_ && SDL_GetMouseFocus() == window_;
     mouseOver_ = over || replayMouse_;
