@@ -4,6 +4,7 @@
 
 #include "Tessel/Core/CSVData.h"
 #include "Tessel/Core/FileUtils.h"
+#include "hgestrings.h"
 
 const std::string kLocNoSoundCardKey = "NO_SOUND_CARD";
 const std::string kLocNoSoundCardText = "Sound card not detected. The game will continue without audio.";
@@ -34,8 +35,8 @@ void CLocalization::Load(const std::string& path) {
     if (ext == "csv") {
         LoadCSV(path);
     } else {
-        // The platform's string table format: read once its reader is part of the build;
-        // until then such a file leaves only the built-in texts.
+        // A missing or malformed file gives an empty table; the defaults still go in.
+        table_ = std::make_shared<hgeStringTable>(path.c_str());
     }
     AddDefaults();
 }
@@ -52,14 +53,26 @@ bool CLocalization::LoadCSV(const std::string& path) {
 }
 
 std::string CLocalization::GetString(const std::string& key) const {
+    if (table_) {
+        const char* text = table_->GetString(key.c_str());
+        return text ? std::string(text) : kLocNoStringPrefix + key;
+    }
     auto it = texts_.find(key);
     if (it != texts_.end()) return it->second;
     return kLocNoStringPrefix + key;
 }
 
-bool CLocalization::HasString(const std::string& key) const { return texts_.count(key) != 0; }
+bool CLocalization::HasString(const std::string& key) const {
+    if (table_) return table_->GetString(key.c_str()) != nullptr;
+    return texts_.count(key) != 0;
+}
 
-void CLocalization::SetString(const std::string& key, const std::string& text) { texts_[key] = text; }
+void CLocalization::SetString(const std::string& key, const std::string& text) {
+    if (table_)
+        table_->AddString(key.c_str(), text.c_str());
+    else
+        texts_[key] = text;
+}
 
 void CLocalization::AddDefaults() {
     const std::pair<const std::string*, const std::string*> defaults[] = {

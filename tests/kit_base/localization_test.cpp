@@ -119,3 +119,37 @@ TEST_F(LocalizationTest, SetStringReplaces) {
     loc.SetString("K", "b");
     EXPECT_EQ(loc.GetString("K"), "b");
 }
+
+TEST_F(LocalizationTest, PlatformStringTable) {
+    std::string path = tmp.Write("EnglishUnicode.txt",
+                                 "[HGESTRINGTABLE]\n"
+                                 "; a comment\n"
+                                 "HELLO=\"Line one\\nLine \\\"two\\\"\\tend\"\n"
+                                 "WARNING=\"Careful!\"\n");
+    loc.Load(path);
+    EXPECT_EQ(loc.GetString("HELLO"), "Line one\nLine \"two\"\tend");
+    EXPECT_EQ(loc.GetString("WARNING"), "Careful!");  // the file's own text stays
+    EXPECT_EQ(loc.GetString("NO_SOUND_CARD"), "Sound card not detected. The game will continue without audio.");
+    EXPECT_TRUE(loc.HasString("CANNOT_SWITCH_WINDOWED"));
+    EXPECT_EQ(loc.GetString("MISSING"), "$ NO STRING $MISSING");
+    // A new text goes in front and wins over the file's.
+    loc.SetString("HELLO", "replaced");
+    EXPECT_EQ(loc.GetString("HELLO"), "replaced");
+
+    // Back to a CSV file: nothing of the table is left.
+    loc.Load(tmp.Write("x.csv", "ONLY;csv\n"));
+    EXPECT_FALSE(loc.HasString("HELLO"));
+    EXPECT_EQ(loc.GetString("ONLY"), "csv");
+}
+
+TEST_F(LocalizationTest, PlatformTableMissingOrWithoutHeaderKeepsTheDefaults) {
+    for (const std::string& path : {tmp / "none.txt", tmp.Write("bad.txt", "HELLO=\"no header\"\n")}) {
+        loc.Load(path);
+        EXPECT_FALSE(loc.HasString("HELLO")) << path;
+        EXPECT_EQ(loc.GetString("WARNING"), "Warning!") << path;
+        EXPECT_EQ(loc.GetString("FORCING_FULLSCREEN"),
+                  "Your screen resolution is not supported for windowed game mode.\nGame will be automatically "
+                  "switched to full screen.")
+            << path;
+    }
+}
