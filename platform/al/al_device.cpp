@@ -149,46 +149,57 @@ protected:
         return state;
     }
 
-    // The offset of the playing or paused source, in frames from the start of its
-    // buffer (queue), less what the device has not yet let out.
-    int64_t alOffsetLocked(bool running) const {
+    struct Offset {
+        int64_t mixed = 0;    // frames from the start of the buffer (queue) mixed so far
+        int64_t latency = 0;  // frames of that the device has not yet let out
+    };
+    Offset alOffsetLocked() const {
+        Offset o;
         if (d_->getSourcei64v) {
             ALint64SOFT v[2] = {0, 0};
             d_->getSourcei64v(source_, AL_SAMPLE_OFFSET_LATENCY_SOFT, v);
-            int64_t frames = v[0] >> 32;
-            if (running) frames -= static_cast<int64_t>(static_cast<double>(v[1]) * rate_ / 1e9);
-            return std::max<int64_t>(0, frames);
+            o.mixed = std::max<int64_t>(0, v[0] >> 32);
+            o.latency = std::max<int64_t>(0, static_cast<int64_t>(static_cast<double>(v[1]) * rate_ / 1e9));
+        } else {
+            ALint off = 0;
+            alGetSourcei(source_, AL_SAMPLE_OFFSET, &off);
+            o.mixed = std::max(0, off);
         }
-        ALint off = 0;
-        alGetSourcei(source_, AL_SAMPLE_OFFSET, &off);
-        return std::max(0, off);
+        return o;
     }
 
-    void resetSmoothing() { smoothValid_ = false; }
+    // After a seek, a rewind or an end the position starts again from there; otherwise
+    // it only grows.
+    void restartSmoothingAt(int64_t frame) {
+        smoothValid_ = true;
+        lastRaw_ = frame;
+        returned_ = frame;
+        lastTime_ = Clock::now();
+    }
 
-    // raw: the position the mixer reports; running: the source is playing.
-    int64_t smoothLocked(int64_t raw, bool running, int64_t length, bool wraps) {
-        if (!running) {
-            smoothValid_ = false;
-            return raw;
-        }
+    // raw: the position heard now as the mixer reports it (it moves once per mixer
+    // update); running: the source plays. Between updates the position is carried on
+    // by the clock, never further than one update, and it never goes back: after a
+    // resume it holds until the sound that was still in the device has been heard.
+    int64_t smoothLocked(int64_t raw, bool running, int64_t length, bool wraps, int64_t latency) {
         Clock::time_point now = Clock::now();
-        if (!smoothValid_ || raw != lastRaw_) {
-            bool forward = smoothValid_ && raw >= lastRaw_ - maxLead_ && raw <= lastRaw_ + 8 * maxLead_;
+        const int64_t slack = maxLead_ + latency;
+        if (!smoothValid_ || raw != lastRaw_ || !running) {
+            bool continuous = smoothValid_ && raw >= lastRaw_ - slack;
             smoothValid_ = true;
             lastRaw_ = raw;
             lastTime_ = now;
-            // The clock ran a little ahead of this update: hold until it catches up.
-            if (forward && raw < returned_) return returned_;
-            returned_ = raw;
-            return raw;
+            returned_ = continuous ? std::max(returned_, raw) : raw;
+            return returned_;
         }
         double seconds = std::chrono::duration<double>(now - lastTime_).count();
-        int64_t ahead = std::min<int64_t>(maxLead_, static_cast<int64_t>(seconds * rate_));
-        int64_t est = std::max(raw + ahead, returned_);
-        if (length > 0 && est >= length) est = wraps ? est - length : length;
-        if (!wraps || est >= returned_) returned_ = est;
-        return est;
+        int64_t est = raw + std::min<int64_t>(maxLead_, static_cast<int64_t>(seconds * rate_));
+        if (length > 0 && est >= length) {
+            if (wraps) return est - length;
+            est = length;
+        }
+        returned_ = std::max(returned_, est);
+        return returned_;
     }
 
     RefPtr<Device> device_;
@@ -263,7 +274,6 @@ public:
         alSourcePlay(source_);
         pending_ = 0;
         playing_ = true;
-        resetSmoothing();
     }
     void stop() override {
         std::lock_guard<std::mutex> g(lock_);
@@ -272,7 +282,6 @@ public:
         if (!playing_) return;
         alSourcePause(source_);
         playing_ = false;
-        resetSmoothing();
     }
     bool isPlaying() override {
         std::lock_guard<std::mutex> g(lock_);
@@ -297,8 +306,13 @@ public:
         pollLocked();
         ALint state = stateLocked();
         if (state == AL_PLAYING || state == AL_PAUSED) {
-            int64_t raw = std::min(alOffsetLocked(state == AL_PLAYING), length_);
-            return smoothLocked(raw, state == AL_PLAYING, length_, repeat_);
+            const bool running = state == AL_PLAYING;
+            Offset o = alOffsetLocked();
+            if (running && o.mixed < lastMixed_) wrapped_ = true;
+            lastMixed_ = o.mixed;
+            int64_t heard = o.mixed - (running ? o.latency : 0);
+            if (heard < 0) heard = (repeat_ && wrapped_) ? heard + length_ : 0;
+            return smoothLocked(std::min(heard, length_), running, length_, repeat_, o.latency);
         }
         return pending_;
     }
@@ -308,7 +322,7 @@ public:
         pollLocked();
         frame = std::max<int64_t>(0, std::min(frame, length_ - 1));
         ALint state = stateLocked();
-        resetSmoothing();
+        startOverLocked(frame);
         if (state == AL_PLAYING || state == AL_PAUSED) {
             alSourcei(source_, AL_SAMPLE_OFFSET, static_cast<ALint>(frame));
             pending_ = 0;
@@ -327,13 +341,21 @@ private:
             playing_ = false;
             alSourceRewind(source_);
             pending_ = 0;
-            resetSmoothing();
+            startOverLocked(0);
         }
+    }
+
+    void startOverLocked(int64_t frame) {
+        restartSmoothingAt(frame);
+        wrapped_ = false;
+        lastMixed_ = frame;
     }
 
     ALuint buffer_ = 0;
     int64_t length_ = 0;
     int64_t pending_ = 0;  // where the next play starts when the source is not paused
+    int64_t lastMixed_ = 0;
+    bool wrapped_ = false;  // a looping sound has been round once (for the latency)
 };
 
 // Decoded as it plays: a short queue of buffers refilled by the device's feeder thread
@@ -388,7 +410,6 @@ public:
         if (stateLocked() == AL_PAUSED) {
             alSourcePlay(source_);
             playing_ = true;
-            resetSmoothing();
             return;
         }
         fillLocked(kStreamBuffers);
@@ -399,7 +420,6 @@ public:
         if (queue_.empty()) return;
         alSourcePlay(source_);
         playing_ = true;
-        resetSmoothing();
     }
     void stop() override {
         std::lock_guard<std::mutex> g(lock_);
@@ -408,7 +428,6 @@ public:
         if (!playing_) return;
         alSourcePause(source_);
         playing_ = false;
-        resetSmoothing();
     }
     bool isPlaying() override {
         std::lock_guard<std::mutex> g(lock_);
@@ -436,16 +455,31 @@ public:
         ALint state = stateLocked();
         if (state != AL_PLAYING && state != AL_PAUSED) return queue_.front().start;
         const bool running = state == AL_PLAYING;
-        int64_t off = alOffsetLocked(running);
-        int64_t raw = queue_.back().start + queue_.back().frames;
-        for (const Queued& q : queue_) {
-            if (off < q.frames) {
-                raw = q.start + off;
-                break;
+        Offset o = alOffsetLocked();
+        int64_t heard = o.mixed - (running ? o.latency : 0);
+        int64_t raw;
+        if (heard >= 0) {
+            raw = queue_.back().start + queue_.back().frames;
+            for (const Queued& q : queue_) {
+                if (heard < q.frames) {
+                    raw = q.start + heard;
+                    break;
+                }
+                heard -= q.frames;
             }
-            off -= q.frames;
+        } else {
+            // Still hearing buffers that were already taken back from the source.
+            int64_t back = -heard;
+            raw = history_.empty() ? queue_.front().start : history_.front().start;
+            for (auto it = history_.rbegin(); it != history_.rend(); ++it) {
+                if (back <= it->frames) {
+                    raw = it->start + it->frames - back;
+                    break;
+                }
+                back -= it->frames;
+            }
         }
-        return smoothLocked(raw, running, length_, repeat_);
+        return smoothLocked(raw, running, length_, repeat_, o.latency);
     }
     void setPosition(int64_t frame) override {
         std::lock_guard<std::mutex> g(lock_);
@@ -487,6 +521,8 @@ private:
             alSourceUnqueueBuffers(source_, 1, &id);
             const Queued& q = queue_.front();
             headPos_ = q.start + q.frames;
+            history_.push_back(q);
+            if (history_.size() > kStreamBuffers) history_.pop_front();
             queue_.pop_front();
             free_.push_back(id);
         }
@@ -503,7 +539,6 @@ private:
     void endLocked() {
         playing_ = false;
         flushLocked(0);
-        resetSmoothing();
     }
 
     // Empties the queue and puts the decoder at frame.
@@ -512,9 +547,10 @@ private:
         alSourcei(source_, AL_BUFFER, 0);
         for (const Queued& q : queue_) free_.push_back(q.id);
         queue_.clear();
+        history_.clear();
         seekDecoderLocked(frame);
         headPos_ = decodePos_;
-        resetSmoothing();
+        restartSmoothingAt(headPos_);
     }
 
     void seekDecoderLocked(int64_t frame) {
@@ -569,6 +605,7 @@ private:
     bool buffersMade_ = false;
     std::vector<ALuint> free_;
     std::deque<Queued> queue_;
+    std::deque<Queued> history_;  // the last buffers played, newest last
     std::vector<float> floats_;
     std::vector<int16_t> ints_;
 };

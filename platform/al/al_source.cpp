@@ -20,6 +20,7 @@ constexpr int kMaxChannels = 8;
 constexpr int kMinRate = 1000;
 constexpr int kMaxRate = 384000;
 constexpr int64_t kProbeFrames = 1024;
+constexpr int64_t kMaxCountedFrames = int64_t(1) << 32;
 
 void SetError(std::string* error, const std::string& text) {
     if (error) *error = text;
@@ -86,8 +87,9 @@ sf_count_t MemTell(void* user) { return static_cast<MemoryFile*>(user)->pos; }
 class SndfileSource : public SampleSource {
 public:
     // Exactly one of path / memory is set.
+    // knownLength: the length found by an earlier decoder over the same data, or -1.
     static RefPtr<SampleSource> Create(const std::string& path, std::shared_ptr<const std::string> memory,
-                                       std::string* error) {
+                                       std::string* error, int64_t knownLength = -1) {
         unsigned char head[16] = {};
         size_t got = 0;
         if (memory) {
@@ -119,17 +121,26 @@ public:
             return nullptr;
         }
         s->type_ = type;
+        s->length_ = s->info_.frames;
+        if (s->length_ == SF_COUNT_MAX) {
+            // A damaged Ogg file does not tell its length: count what decodes.
+            s->length_ = knownLength >= 0 ? knownLength : s->countFrames();
+            if (s->length_ <= 0) {
+                SetError(error, "no sound could be decoded");
+                return nullptr;
+            }
+        }
         if (!s->probe(error)) return nullptr;
         return s;
     }
 
     ~SndfileSource() override { closeDecoder(); }
 
-    RefPtr<SampleSource> reopen() const override { return Create(path_, memory_, nullptr); }
+    RefPtr<SampleSource> reopen() const override { return Create(path_, memory_, nullptr, length_); }
 
     int getChannelCount() const override { return info_.channels; }
     int getSampleRate() const override { return info_.samplerate; }
-    int64_t getLength() const override { return info_.frames; }
+    int64_t getLength() const override { return length_; }
     FileType getFileType() const override { return type_; }
 
     int64_t read(float* out, int64_t frames) override {
@@ -190,7 +201,7 @@ private:
             return false;
         }
         if (info_.channels < 1 || info_.channels > kMaxChannels || info_.samplerate < kMinRate ||
-            info_.samplerate > kMaxRate || info_.frames <= 0 || info_.frames >= SF_COUNT_MAX) {
+            info_.samplerate > kMaxRate || info_.frames <= 0) {
             SetError(error, "the header gives no usable format or length");
             closeDecoder();
             return false;
@@ -201,6 +212,13 @@ private:
     void closeDecoder() {
         if (file_) sf_close(file_);
         file_ = nullptr;
+    }
+
+    int64_t countFrames() {
+        std::vector<float> block(static_cast<size_t>(4096 * info_.channels));
+        int64_t total = 0, n;
+        while (total < kMaxCountedFrames && (n = read(block.data(), 4096)) > 0) total += n;
+        return setPosition(0) ? total : 0;
     }
 
     // Decodes a first block so that a header without sound behind it is refused now.
@@ -225,6 +243,7 @@ private:
     SF_INFO info_{};
     FileType type_ = FileType::Other;
     int64_t pos_ = 0;
+    int64_t length_ = 0;
 };
 
 }  // namespace
