@@ -276,6 +276,14 @@ void FirstWord(const std::string& line, std::string& word, std::string& rest) {
     rest = line.substr(i);
 }
 
+// "key=value" seen from after the key: the rest starts with '='. ("texture" is both a
+// key and a type name.)
+bool IsKeyLine(const std::string& rest) {
+    size_t i = 0;
+    while (i < rest.size() && IsSpace(rest[i])) ++i;
+    return i < rest.size() && rest[i] == '=';
+}
+
 class Parser {
 public:
     Parser(const IncludeReader& read, const ScriptLogger& log, std::vector<ResBlock>& out)
@@ -287,7 +295,8 @@ public:
         includeStack_.insert(fileName);
         std::vector<std::string> lines = Lines(data, size);
 
-        enum State { Top, ExpectBrace, InBlock } state = Top;
+        // SkipBody: after a header without '{', its key lines are passed over quietly.
+        enum State { Top, ExpectBrace, InBlock, SkipBody } state = Top;
         ResBlock block;
         bool keep = false;        // the block is well-formed so far and has a known type
         bool malformed = false;   // a structural fault: the block is dropped at its end
@@ -316,8 +325,17 @@ public:
                     }
                     if (!reported) Log(fileName, lineNo, "expected '{' after " + header + "; block skipped");
                     keep = false;
-                    state = Top;
-                    // the line is read again as a top-level line
+                    state = SkipBody;
+                }
+
+                if (state == SkipBody) {
+                    std::string word, rest;
+                    FirstWord(line, word, rest);
+                    if (IsKeyLine(rest) || (ResourceTypeFromName(word) < 0 && !EqualCaseBlind(word, "Include"))) {
+                        line.clear();
+                        continue;
+                    }
+                    state = Top;  // a new block or an Include: read at the top level
                 }
 
                 if (state == InBlock) {
@@ -330,7 +348,7 @@ public:
                     if (eq == std::string::npos) {
                         std::string word, rest;
                         FirstWord(line, word, rest);
-                        if (ResourceTypeFromName(word) >= 0 || EqualCaseBlind(word, "Include")) {
+                        if ((ResourceTypeFromName(word) >= 0 || EqualCaseBlind(word, "Include")) && !IsKeyLine(rest)) {
                             Log(fileName, lineNo, header + " has no closing '}'; block skipped");
                             keep = false;
                             state = Top;
@@ -369,13 +387,13 @@ public:
                 // Top level.
                 std::string word, rest;
                 FirstWord(line, word, rest);
-                if (EqualCaseBlind(word, "Include")) {
+                if (EqualCaseBlind(word, "Include") && !IsKeyLine(rest)) {
                     Include(fileName, lineNo, Unquote(Trim(StripComment(rest))), depth);
                     line.clear();
                     continue;
                 }
                 int type = ResourceTypeFromName(word);
-                if (word.empty() || (type < 0 && rest.find('=') != std::string::npos)) {
+                if (word.empty() || IsKeyLine(rest) || (type < 0 && rest.find('=') != std::string::npos)) {
                     Log(fileName, lineNo, "unexpected '" + line + "' outside a block; line skipped");
                     line.clear();
                     continue;
