@@ -62,11 +62,20 @@ public:
     // Reads the last finished logical picture (width x height ARGB, top row first).
     bool ReadLogicalPicture(std::vector<DWORD>& pixels, int& width, int& height);
 
+    // The picture the window would show at a drawable size of w x h (the logical picture
+    // scaled with its aspect kept, black bars), top row first.
+    bool RenderWindowPicture(int w, int h, std::vector<DWORD>& pixels);
+
     GfxStats& Stats();
+
+    // Makes later devices report at most n texture units (n < 0: the real count), so the
+    // refusal of a single-unit device can be shown.
+    static void LimitTextureUnitsForTesting(int n);
+
+    struct Impl;
 
 private:
     GfxDevice();
-    struct Impl;
     std::unique_ptr<Impl> impl_;
 };
 

@@ -1,0 +1,60 @@
+// Image decoding to 32-bit ARGB (alpha in the top byte, top row first), without any GL:
+// the texture loader, the fuzzers and the tools share it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qfimg {
+
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;  // width * height, row after row, top row first
+};
+
+// Result codes of a decode: 0 success, negative failure. They appear in the texture
+// loader's error text, so they stay fixed.
+enum : int {
+    kOk = 0,
+    kErrEmpty = -100,          // no data at all
+    kErrUnknownFormat = -101,  // no decoder recognises the data
+    kErrCorrupt = -102,        // recognised, but truncated or malformed
+    kErrUnsupported = -103,    // recognised, but a variant we do not read
+    kErrTooLarge = -104,       // dimensions beyond the limits below
+};
+
+// Largest image accepted, per side and in total pixels (keeps a hostile header from
+// asking for gigabytes).
+constexpr int kMaxSide = 16384;
+constexpr long long kMaxPixels = 64LL * 1024 * 1024;
+
+enum class Format { Unknown, Png, Jpeg, Bmp, Tga, Dds };
+
+// The format the first bytes name ("DDS ", PNG and JPEG signatures, "BM"); TGA has no
+// signature and is reported when the header is plausible.
+Format Sniff(const uint8_t* data, size_t size);
+
+int DecodePng(const uint8_t* data, size_t size, Image& out);
+int DecodeJpeg(const uint8_t* data, size_t size, Image& out);
+int DecodeBmp(const uint8_t* data, size_t size, Image& out);
+int DecodeTga(const uint8_t* data, size_t size, Image& out);
+int DecodeDds(const uint8_t* data, size_t size, Image& out);
+
+// Decodes in two attempts, the way the texture loader reports them: data beginning with
+// "DDS " tries the DDS reader first and then every other reader; any other data tries the
+// reader its signature names first (TGA when none) and then the rest, DDS included.
+// Returns true on success; otherwise code1/code2 hold the two attempts' codes.
+bool DecodeAny(const uint8_t* data, size_t size, Image& out, int* code1, int* code2);
+
+// Checks a size against the limits and sizes the pixel buffer. kOk or kErrTooLarge /
+// kErrCorrupt (zero or negative sides).
+int AllocateImage(Image& out, long long width, long long height);
+
+// PNG and BMP writers for snapshots: width x height ARGB, top row first.
+bool EncodePng(const uint32_t* pixels, int width, int height, std::string& out);
+bool EncodeBmp(const uint32_t* pixels, int width, int height, std::string& out);
+
+}  // namespace qfimg
