@@ -343,3 +343,28 @@ TEST_F(ScriptTest, HundredThousandFailingCallsLeaveStackAndMemoryFlat)
     EXPECT_LE(static_cast<long long>(heapAfter) - static_cast<long long>(heapBefore), 256 * 1024);
 }
 } // namespace
+
+namespace
+{
+TEST_F(ScriptTest, RegistrationsRunByRankWhateverTheQueueOrder)
+{
+    using Tessel::LuaRegistrationRank;
+    Host().DoString("x = 1"); // drain what the program queued
+    std::vector<std::string> ran;
+    auto note = [&](const char* what) {
+        return [&ran, what] {
+            ran.push_back(what);
+            return true;
+        };
+    };
+    Tessel::QueueLuaRegistration(note("unranked"));
+    Tessel::QueueLuaRegistration(LuaRegistrationRank::DesktopExtras, note("49"));
+    Tessel::QueueLuaRegistration(LuaRegistrationRank::Console, note("22a"));
+    Tessel::QueueLuaRegistration(LuaRegistrationRank::Timer, note("1"));
+    Tessel::QueueLuaRegistration(LuaRegistrationRank::Console, note("22b"));
+    Tessel::RunPendingRegistrations();
+    EXPECT_EQ(ran, (std::vector<std::string>{"1", "22a", "22b", "49", "unranked"}));
+    Tessel::RunPendingRegistrations(); // empty: nothing
+    EXPECT_EQ(ran.size(), 5u);
+}
+} // namespace
