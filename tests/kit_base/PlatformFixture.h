@@ -17,9 +17,6 @@ protected:
         hge->System_SetState(HGE_SCREENWIDTH, 1024);
         hge->System_SetState(HGE_SCREENHEIGHT, 768);
         ASSERT_TRUE(hge->System_Initiate()) << hge->System_GetErrorMessage();
-        HTEXTURE probe = hge->Texture_Create(1, 1);
-        if (!probe) GTEST_SKIP() << "the renderer makes no textures yet";
-        hge->Texture_Free(probe);
     }
     void TearDown() override {
         if (hge) {
