@@ -1,8 +1,12 @@
 // The platform window on SDL2: creation, full screen and windowed, the cursor, and the
 // translation of SDL events into the kit's input and window rules.
 #include <SDL.h>
+#include <dlfcn.h>
+
+#include <link.h>
 
 #include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <string>
 
@@ -97,6 +101,24 @@ int ModifierSide(SDL_Scancode sc, int& which) {
 
 bool g_modifierHeld[3][2] = {};
 
+// Keeps the GL libraries and drivers loaded for the window resident. Stopping the video
+// system would unload them, losing their one-time set-up (which then leaks) and paying for
+// it again at every restart of the platform.
+int PinIfGl(struct dl_phdr_info* info, size_t, void*) {
+    const char* name = info->dlpi_name;
+    if (!name || !*name) return 0;
+    static const char* const kParts[] = {"/dri/", "libEGL", "libGL", "libgbm", "libglapi", "mesa", "libLLVM"};
+    for (const char* part : kParts) {
+        if (std::strstr(name, part)) {
+            dlopen(name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+            break;
+        }
+    }
+    return 0;
+}
+
+void PinGlLibraries() { dl_iterate_phdr(PinIfGl, nullptr); }
+
 // Windows-1252 code of a Unicode character, or -1 when it has none.
 int Cp1252FromCodepoint(uint32_t cp) {
     if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return (int)cp;
@@ -179,6 +201,7 @@ bool HGE_Impl::CreateSdlWindow() {
         sdlStarted_ = false;
         return false;
     }
+    PinGlLibraries();
     SDL_StartTextInput();
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
@@ -189,6 +212,7 @@ bool HGE_Impl::CreateSdlWindow() {
 
 void HGE_Impl::DestroySdlWindow() {
     if (window_) {
+        PinGlLibraries();
         qf::ReleaseSdlCursors();
         SDL_StopTextInput();
         SDL_DestroyWindow(window_);
