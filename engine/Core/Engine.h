@@ -4,6 +4,7 @@
 // application object derives from it.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "hge.h"
@@ -78,6 +79,11 @@ public:
     hgeResourceManager* m_pResourceManager = nullptr;
     EntityManager* m_pEntityManager = nullptr;
     AudioManager* m_pAudioManager = nullptr;
+
+    // Runs during shut-down right after the entity manager is gone and before audio,
+    // resources and the platform are released (the script host closes Lua here, so
+    // script-owned entities die while everything they use still exists).
+    std::function<void()> m_afterEntityManagerDestroyed;
 
 private:
     bool DoFrame();
