@@ -108,7 +108,7 @@ inline Bytes MakeJpeg(int w, int h, uint8_t r, uint8_t g, uint8_t b) {
 inline Bytes MakeBmp(int w, int h, int bpp, uint32_t compression, const Bytes& extraAfterHeader,
                      const std::vector<Bytes>& rowsTopFirst, bool topDown = false) {
     Bytes pixels;
-    for (int i = 0; i < h; ++i) {
+    for (int i = 0; i < h && !rowsTopFirst.empty(); ++i) {
         const Bytes& row = rowsTopFirst[topDown ? i : h - 1 - i];
         pixels.insert(pixels.end(), row.begin(), row.end());
         while (pixels.size() % 4) pixels.push_back(0);
