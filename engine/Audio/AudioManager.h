@@ -83,6 +83,10 @@ public:
     void ReleaseAll();
 
     size_t GetTrackCount() const { return m_sounds.size() + m_music.size() + m_ambient.size(); }
+    // Every track of a kind, in load order.
+    const std::vector<CSoundTrack*>& GetSounds() const { return m_sounds; }
+    const std::vector<CMusicTrack*>& GetMusicTracks() const { return m_music; }
+    const std::vector<CAmbientSoundTrack*>& GetAmbientSounds() const { return m_ambient; }
 
 private:
     template <class T>

@@ -26,6 +26,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kStreamBuffers = 4;
+constexpr int kSources = 2048;
 // A buffered sound is refused beyond this many decoded frames (about 25 minutes of
 // stereo at 44.1 kHz): a damaged header must not make us allocate without end.
 constexpr int64_t kMaxBufferedFrames = int64_t(1) << 26;
@@ -658,7 +659,10 @@ RefPtr<Device> Device::Open(const std::string& name, const std::string& paramete
     const char* wanted = (name.empty() || name == "default" || name == "autodetect") ? nullptr : name.c_str();
     ALCdevice* dev = alcOpenDevice(wanted);
     if (!dev) return nullptr;
-    ALCcontext* ctx = alcCreateContext(dev, nullptr);
+    // Every loaded sound keeps a source, and a game loads hundreds: ask for more than
+    // the default 256.
+    const ALCint attributes[] = {ALC_MONO_SOURCES, kSources / 2, ALC_STEREO_SOURCES, kSources / 2, 0};
+    ALCcontext* ctx = alcCreateContext(dev, attributes);
     if (!ctx) {
         alcCloseDevice(dev);
         return nullptr;
