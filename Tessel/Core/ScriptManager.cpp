@@ -3,7 +3,10 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <iostream>
 
 #include "engine/Core/HtmlLog.h"
@@ -26,6 +29,55 @@ CScriptManager::ConsoleSink& ConsoleSinkSlot()
 }
 
 bool g_hadState = false;
+
+// luabind keeps its objects (16-byte aligned types) inside Lua userdata, whose
+// payload follows a header of Lua's own; with plain malloc blocks the payload is only
+// 8-byte aligned. Blocks handed to Lua are therefore offset so that every userdata
+// payload lands on a 16-byte boundary. The offset is measured once on a probe state.
+const size_t kLuaAlign = 16;
+
+// ud: the block offset of the state (a size_t that outlives it).
+void* AlignedLuaAlloc(void* ud, void* ptr, size_t osize, size_t nsize)
+{
+    const size_t offset = *static_cast<const size_t*>(ud);
+    if (nsize == 0)
+    {
+        if (ptr)
+            std::free(static_cast<char*>(ptr) - offset);
+        return nullptr;
+    }
+    void* base = nullptr;
+    if (posix_memalign(&base, kLuaAlign, nsize + offset) != 0)
+    {
+        // Lua counts on shrinking never failing: the old block is big enough.
+        return (ptr && nsize <= osize) ? ptr : nullptr;
+    }
+    char* block = static_cast<char*>(base) + offset;
+    if (ptr)
+    {
+        std::memcpy(block, ptr, osize < nsize ? osize : nsize);
+        std::free(static_cast<char*>(ptr) - offset);
+    }
+    return block;
+}
+
+size_t MeasureBlockOffset()
+{
+    static const size_t none = 0;
+    lua_State* probe = lua_newstate(&AlignedLuaAlloc, const_cast<size_t*>(&none));
+    if (!probe)
+        return 0;
+    const uintptr_t payload = reinterpret_cast<uintptr_t>(lua_newuserdata(probe, 1));
+    lua_close(probe);
+    return (kLuaAlign - payload % kLuaAlign) % kLuaAlign;
+}
+
+int LuaPanic(lua_State* L)
+{
+    const char* msg = lua_tostring(L, -1);
+    std::fprintf(stderr, "PANIC: unprotected error in call to Lua API (%s)\n", msg ? msg : "?");
+    return 0;
+}
 
 // "add a line to the console and show it"
 void ConsoleLine(const std::string& line)
@@ -252,7 +304,11 @@ void CScriptManager::SetConsoleSink(ConsoleSink sink)
 
 CScriptManager::CScriptManager()
 {
-    m_state = luaL_newstate();
+    static size_t offset = MeasureBlockOffset();
+    m_state = lua_newstate(&AlignedLuaAlloc, &offset);
+    if (!m_state)
+        throw std::bad_alloc();
+    lua_atpanic(m_state, &LuaPanic);
     luaL_openlibs(m_state);
     if (luaL_loadbuffer(m_state, kLua51Globals, sizeof kLua51Globals - 1, "=lua51") != LUA_OK ||
         lua_pcall(m_state, 0, 0, 0) != LUA_OK)

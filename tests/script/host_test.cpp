@@ -300,8 +300,7 @@ TEST_F(ScriptTest, RegistrationsQueuedLateRunAtTheNextEntryOnce)
 // A failing call of every kind, again and again: nothing may build up.
 TEST_F(ScriptTest, HundredThousandFailingCallsLeaveStackAndMemoryFlat)
 {
-    // Reports still run in full; the log holds a bounded number of rows unopened.
-    CHtmlLog::Instance().Reset();
+    // Reports run in full: console lines and rows in the log file.
     int lines = 0;
     CScriptManager::SetConsoleSink([&](const std::string&) { ++lines; });
     Host().DoString("class 'Obj'\nfunction Obj:__init() end\nfunction Obj:M() error('method') end\n"
@@ -366,5 +365,22 @@ TEST_F(ScriptTest, RegistrationsRunByRankWhateverTheQueueOrder)
     EXPECT_EQ(ran, (std::vector<std::string>{"1", "22a", "22b", "49", "unranked"}));
     Tessel::RunPendingRegistrations(); // empty: nothing
     EXPECT_EQ(ran.size(), 5u);
+}
+} // namespace
+
+namespace
+{
+// luabind places 16-byte aligned objects in userdata: every payload must be aligned.
+TEST_F(ScriptTest, UserdataPayloadsAre16ByteAligned)
+{
+    lua_State* s = L();
+    for (size_t size : {1u, 8u, 24u, 100u, 4096u})
+    {
+        void* p = lua_newuserdata(s, size);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 16, 0u) << size;
+        lua_pop(s, 1);
+    }
+    Host().DoString("class 'A'\nfunction A:__init() self.x = 1 end\nlist = {}\nfor i = 1, 100 do list[i] = A() end");
+    EXPECT_TRUE(console_.empty());
 }
 } // namespace
