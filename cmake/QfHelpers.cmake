@@ -36,6 +36,16 @@ macro(qf_find_dependencies)
     set(QF_SAN_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
     add_compile_options(${QF_SAN_FLAGS})
     add_link_options(${QF_SAN_FLAGS})
+    # Mesa's software driver is unloaded before the leak check runs, so its few
+    # start-up allocations show as "unknown module" and cannot be suppressed.
+    # Test processes preload it (after the sanitizer runtime) so they can be.
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libasan.so
+                    OUTPUT_VARIABLE QF_LIBASAN OUTPUT_STRIP_TRAILING_WHITESPACE)
+    find_file(QF_SWRAST_DRI swrast_dri.so PATHS /usr/lib/x86_64-linux-gnu/dri /usr/lib/dri NO_DEFAULT_PATH)
+    set(QF_TEST_PRELOAD "")
+    if(QF_SWRAST_DRI AND EXISTS "${QF_LIBASAN}")
+      set(QF_TEST_PRELOAD "LD_PRELOAD=${QF_LIBASAN} ${QF_SWRAST_DRI}")
+    endif()
   endif()
   if(QF_FUZZ)
     add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
@@ -78,17 +88,23 @@ function(qf_gtest name)
     return()
   endif()
   cmake_parse_arguments(A "" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
-  add_executable(${name} ${A_SOURCES})
+  add_executable(${name} ${A_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/test_env.cpp)
   target_compile_options(${name} PRIVATE ${QF_WARNINGS})
   target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
   target_compile_definitions(${name} PRIVATE QF_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  # The headless defaults come from tests/support/test_env.cpp; the environment
+  # property holds at most one entry, as discovered tests pass properties on flat.
+  set(env "QF_TEST=1")
+  if(QF_TEST_PRELOAD)
+    set(env "${QF_TEST_PRELOAD}")
+  endif()
   include(GoogleTest)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ${A_PROPERTIES} ENVIRONMENT "QF_HEADLESS=1;SDL_VIDEODRIVER=offscreen;ALSOFT_DRIVERS=null")
+    PROPERTIES ${A_PROPERTIES} ENVIRONMENT "${env}")
 endfunction()
 
 # qf_fuzzer(<name> SOURCES <file>... LIBS <lib>... [CORPUS <seed folder>]):
