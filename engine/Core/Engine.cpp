@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <string>
 
+#include "engine/Audio/AudioManager.h"
 #include "engine/Core/CountBase.h"
 #include "engine/Core/EntityManager.h"
 #include "engine/Core/HtmlLog.h"
@@ -34,6 +35,13 @@ CEngine::CEngine() {
 bool CEngine::Init() {
     HGE* hge = m_pHGE;
     if (!hge) return false;
+
+    // 1. Sound: without a device the game goes on silently.
+    m_pAudioManager = new AudioManager();
+    m_pAudioManager->SetDevice(qfal::OpenDevice("", "global=false"));
+    if (!m_pAudioManager->GetDevice())
+        qf::ShowMessageBox("Sound Card not detected. The game will continue without audio.", "Warning",
+                           qf::MB_ICON_NONE);
 
     // 2. The HTML log in the save folder.
     Html().SetPath(m_saveFolder + "Log.html");
@@ -88,6 +96,21 @@ bool CEngine::Init() {
     hge->System_Log("----HINT: HGE is created.");
     Html().Info("HGE is created.");
 
+    // 9. The master volumes come from the ini file.
+    if (m_pAudioManager) {
+        hge->System_Log("----HINT: AudioManager is created.");
+        Html().Info("AudioManager is created.");
+        if (m_pAudioManager->GetDevice()) {
+            m_pAudioManager->SetSoundVolume(hge->Ini_GetFloat("SYSTEM", "SoundVolume", 1.0f));
+            m_pAudioManager->SetMusicVolume(hge->Ini_GetFloat("SYSTEM", "MusicVolume", 0.8f));
+            hge->System_Log("----HINT: Audio device is created.");
+            Html().Info("Audio device is created.");
+        } else {
+            hge->System_Log("-WARNING: Audio device is NOT created.");
+            Html().Warning("Audio device is NOT created.");
+        }
+    }
+
     // 10. An optional resource pack.
     if (!m_resourcePack.empty()) {
         if (!hge->Resource_AttachPack(m_resourcePack.c_str(), m_resourcePackPassword.c_str())) {
@@ -139,6 +162,13 @@ CEngine::~CEngine() {
     Html().Info("EntityManager is destroyed: " + std::to_string(liveEntities));
     if (m_afterEntityManagerDestroyed) m_afterEntityManagerDestroyed();
 
+    // 2. Sound.
+    delete m_pAudioManager;
+    m_pAudioManager = nullptr;
+    const int liveTracks = CTrack::GetLiveCount();
+    if (hge) hge->System_Log("----HINT: AudioManager is destroyed (%d).", liveTracks);
+    Html().Info("AudioManager is destroyed: " + std::to_string(liveTracks));
+
     // 3. Resources.
     if (m_pResourceManager) {
         m_pResourceManager->Purge(0);
@@ -179,6 +209,7 @@ bool CEngine::DoFrame() {
     const float dt = hge->Timer_GetDelta() * m_timeScale;
     hge->Input_GetMousePos(&m_mouseX, &m_mouseY);
     if (m_pEntityManager) m_pEntityManager->Update(dt);
+    if (m_pAudioManager) m_pAudioManager->Update(dt);
     Update(dt);  // the application's result does not end the loop; the quit flag does
     return m_quit;
 }
