@@ -36,6 +36,11 @@ void LuaRegistrationRegistry::Add(LuaRegistrationRank rank, const LuaRegistratio
     Insert(e);
 }
 
+void LuaRegistrationRegistry::AddTransient(LuaRegistrationRank rank, const LuaRegistrationCallback& callback)
+{
+    Insert(Entry{static_cast<int>(rank), callback});
+}
+
 void LuaRegistrationRegistry::Insert(const Entry& e)
 {
     // After every entry of the same or a lower rank: equal ranks keep queue order.

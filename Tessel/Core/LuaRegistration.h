@@ -140,6 +140,9 @@ public:
     void Add(const LuaRegistrationCallback& callback);
     // Queues a callback at its row's place.
     void Add(LuaRegistrationRank rank, const LuaRegistrationCallback& callback);
+    // Runs once, at the next entry into Lua, and is not repeated for a later Lua
+    // state (for callbacks that live shorter than the program, as in tests).
+    void AddTransient(LuaRegistrationRank rank, const LuaRegistrationCallback& callback);
 
     bool IsEmpty() const { return m_pending.empty(); }
     // Runs and removes every queued callback, by rank; callbacks queued meanwhile

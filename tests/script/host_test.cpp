@@ -277,10 +277,13 @@ TEST_F(ScriptTest, RegistrationsQueuedLateRunAtTheNextEntryOnce)
 {
     int outer = 0, inner = 0;
     Host().DoString("x = 1"); // the queue is drained
-    Tessel::QueueLuaRegistration([&] {
+    // Transient: the callbacks point at this test's locals.
+    Tessel::LuaRegistrationRegistry& queue = Tessel::LuaRegistrationRegistry::Instance();
+    const auto unranked = Tessel::LuaRegistrationRank::Unranked;
+    queue.AddTransient(unranked, [&] {
         ++outer;
         // Queued from inside a registration: waits for the next entry.
-        Tessel::QueueLuaRegistration([&] {
+        queue.AddTransient(unranked, [&] {
             ++inner;
             return true;
         });
@@ -356,11 +359,12 @@ TEST_F(ScriptTest, RegistrationsRunByRankWhateverTheQueueOrder)
             return true;
         };
     };
-    Tessel::QueueLuaRegistration(note("unranked"));
-    Tessel::QueueLuaRegistration(LuaRegistrationRank::DesktopExtras, note("49"));
-    Tessel::QueueLuaRegistration(LuaRegistrationRank::Console, note("22a"));
-    Tessel::QueueLuaRegistration(LuaRegistrationRank::Timer, note("1"));
-    Tessel::QueueLuaRegistration(LuaRegistrationRank::Console, note("22b"));
+    Tessel::LuaRegistrationRegistry& queue = Tessel::LuaRegistrationRegistry::Instance();
+    queue.AddTransient(LuaRegistrationRank::Unranked, note("unranked"));
+    queue.AddTransient(LuaRegistrationRank::DesktopExtras, note("49"));
+    queue.AddTransient(LuaRegistrationRank::Console, note("22a"));
+    queue.AddTransient(LuaRegistrationRank::Timer, note("1"));
+    queue.AddTransient(LuaRegistrationRank::Console, note("22b"));
     Tessel::RunPendingRegistrations();
     EXPECT_EQ(ran, (std::vector<std::string>{"1", "22a", "22b", "49", "unranked"}));
     Tessel::RunPendingRegistrations(); // empty: nothing
