@@ -12,8 +12,6 @@ hgeAnimation::hgeAnimation(HTEXTURE tex, int nframes, float FPS, float x, float 
     Mode = HGEANIM_FWD | HGEANIM_LOOP;
     nDelta = 1;
     nCurFrame = 0;
-    frameX = x;
-    frameY = y;
     SetFrame(0);
 }
 
@@ -26,8 +24,6 @@ hgeAnimation::hgeAnimation(const hgeAnimation& anim) : hgeSprite(anim) {
     nDelta = anim.nDelta;
     nFrames = anim.nFrames;
     nCurFrame = anim.nCurFrame;
-    frameX = anim.frameX;
-    frameY = anim.frameY;
 }
 
 hgeAnimation& hgeAnimation::operator=(const hgeAnimation& anim) {
@@ -41,8 +37,6 @@ hgeAnimation& hgeAnimation::operator=(const hgeAnimation& anim) {
     nDelta = anim.nDelta;
     nFrames = anim.nFrames;
     nCurFrame = anim.nCurFrame;
-    frameX = anim.frameX;
-    frameY = anim.frameY;
     return *this;
 }
 
@@ -53,8 +47,6 @@ void hgeAnimation::SetTexture(HTEXTURE tex) {
 
 void hgeAnimation::SetTextureRect(float x1, float y1, float x2, float y2) {
     hgeSprite::SetTextureRect(x1, y1, x2, y2);
-    frameX = x1;
-    frameY = y1;
     SetFrame(nCurFrame);
 }
 
@@ -87,24 +79,22 @@ void hgeAnimation::SetFrame(int n) {
     if (n < 0) n += nFrames;
     nCurFrame = n;
 
-    float fx = frameX + float(n) * width;
-    float fy = frameY;
+    float fx = tx + float(n) * width;
+    float fy = ty;
     // Frames that would pass the image's right edge continue on the next rows, from 0.
     // Sizes that are no sensible cell (0, negative, NaN, huge) keep the single row.
     if (width >= 1.0f && width < 1e9f && orig_width > 0 && fx + width > float(orig_width)) {
         int cellW = int(width);
         int ncols = orig_width / cellW;
-        float room = float(orig_width) - frameX;
+        float room = float(orig_width) - tx;
         int firstRow = room >= width ? int(room / width) : 1;
         if (ncols > 0 && n >= firstRow) {
             int m = n - firstRow;
             fx = width * float(m % ncols);
-            fy = frameY + height * float(1 + m / ncols);
+            fy = ty + height * float(1 + m / ncols);
         }
     }
 
-    tx = fx;
-    ty = fy;
     float tx1 = fx / tex_width, ty1 = fy / tex_height;
     float tx2 = (fx + width) / tex_width, ty2 = (fy + height) / tex_height;
     quad.v[0].tx = tx1;

@@ -1,6 +1,7 @@
 // A sprite that steps through frames: frames are laid left to right from the first
 // frame's rectangle in cells of its size, wrapping to the next row (from x = 0) at the
-// texture's right edge.
+// texture's right edge. The sprite's texture rectangle (GetTextureRect) stays the first
+// frame's; the quad's texture coordinates follow the current frame.
 #pragma once
 
 #include "hgesprite.h"
@@ -32,7 +33,7 @@ public:
     bool IsPlaying() const { return bPlaying; }
 
     void SetTexture(HTEXTURE tex);
-    // Moves the first frame; the current frame is laid out again from it.
+    // Moves the first frame (and the cell size); the current frame is laid out again.
     void SetTextureRect(float x1, float y1, float x2, float y2);
     // Stores the mode; reverse starts the direction backward at the last frame, else
     // forward at frame 0.
@@ -46,11 +47,6 @@ public:
     float GetSpeed() const { return fSpeed; }  // frames per second
     int GetFrame() const { return nCurFrame; }
     int GetFrames() const { return nFrames; }
-    // The first frame's position in the texture (GetTextureRect gives the current one).
-    void GetFrameOrigin(float* x, float* y) const {
-        *x = frameX;
-        *y = frameY;
-    }
 
 private:
     void Step();
@@ -63,5 +59,4 @@ private:
     int nDelta;
     int nFrames;
     int nCurFrame;
-    float frameX, frameY;  // the first frame's position
 };
