@@ -63,11 +63,17 @@ int DecodeRle(const Bmp& bmp, size_t pos, Image& out) {
     return kOk;
 }
 
-int DecodeRaw(const Bmp& bmp, size_t pos, Image& out) {
+bool RawDataFits(const Bmp& bmp, size_t pos) {
     const long long w = bmp.width, h = bmp.height;
     const long long stride = ((w * bmp.bpp + 31) / 32) * 4;
     const long long lastRow = (w * bmp.bpp + 7) / 8;
-    if (pos > bmp.size || (long long)(bmp.size - pos) < stride * (h - 1) + lastRow) return kErrCorrupt;
+    return pos <= bmp.size && (long long)(bmp.size - pos) >= stride * (h - 1) + lastRow;
+}
+
+int DecodeRaw(const Bmp& bmp, size_t pos, Image& out) {
+    const long long w = bmp.width, h = bmp.height;
+    const long long stride = ((w * bmp.bpp + 31) / 32) * 4;
+    if (!RawDataFits(bmp, pos)) return kErrCorrupt;
     for (long long fy = 0; fy < h; ++fy) {
         const uint8_t* s = bmp.d + pos + fy * stride;
         uint32_t* dst = &out.pixels[size_t((bmp.topDown ? fy : h - 1 - fy) * w)];
@@ -194,6 +200,10 @@ int DecodeBmp(const uint8_t* d, size_t size, Image& out) {
         bmp.paletteCount = int(count);
     }
 
+    const bool rle = bmp.compression == kRle8 || bmp.compression == kRle4;
+    if (bmp.width > 0 && bmp.height > 0 && bmp.width <= kMaxSide && bmp.height <= kMaxSide &&
+        (offBits >= size || (!rle && !RawDataFits(bmp, offBits))))
+        return kErrCorrupt;  // checked before the pixels are allocated
     int rc = AllocateImage(out, bmp.width, bmp.height);
     if (rc != kOk) return rc;
     if (offBits >= size) rc = kErrCorrupt;

@@ -29,7 +29,7 @@ enum : int {
 // Largest image accepted, per side and in total pixels (keeps a hostile header from
 // asking for gigabytes).
 constexpr int kMaxSide = 16384;
-constexpr long long kMaxPixels = 64LL * 1024 * 1024;
+constexpr long long kMaxPixels = 16LL * 1024 * 1024;
 
 enum class Format { Unknown, Png, Jpeg, Bmp, Tga, Dds };
 

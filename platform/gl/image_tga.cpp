@@ -88,11 +88,15 @@ int DecodeTga(const uint8_t* d, size_t size, Image& out) {
     }
     if (pos > size) return kErrCorrupt;
 
+    const size_t bytes = size_t((t.bpp + 7) / 8);
+    const size_t total = size_t(w) * size_t(h);
+    // Checked before the pixels are allocated: raw data must all be there, and a run
+    // packet of 1 + bytes gives at most 128 pixels.
+    if (!rle && size - pos < total * bytes) return kErrCorrupt;
+    if (rle && (size - pos) * 128 < total) return kErrCorrupt;
     int rc = AllocateImage(out, w, h);
     if (rc != kOk) return rc;
 
-    const size_t bytes = size_t((t.bpp + 7) / 8);
-    const size_t total = size_t(w) * size_t(h);
     // 32-bit data whose header claims no alpha, with every alpha byte 0, is opaque.
     bool allAlphaZero = true;
     auto store = [&](size_t i, uint32_t c) {
