@@ -86,8 +86,9 @@ void hgeAnimation::SetFrame(int n) {
     if (width >= 1.0f && width < 1e9f && orig_width > 0 && fx + width > float(orig_width)) {
         int cellW = int(width);
         int ncols = orig_width / cellW;
-        float room = float(orig_width) - tx;
-        int firstRow = room >= width ? int(room / width) : 1;
+        // Cells that fit on the first row (at least the first frame itself).
+        double fit = (double(orig_width) - double(tx)) / double(width);
+        int firstRow = fit >= 1.0 ? (fit < 2.0e9 ? int(fit) : 2000000000) : 1;
         if (ncols > 0 && n >= firstRow) {
             int m = n - firstRow;
             fx = width * float(m % ncols);
