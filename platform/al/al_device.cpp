@@ -173,28 +173,42 @@ protected:
     // it only grows.
     void restartSmoothingAt(int64_t frame) {
         smoothValid_ = true;
+        anchorValid_ = false;
         lastRaw_ = frame;
         returned_ = frame;
-        lastTime_ = Clock::now();
     }
 
-    // raw: the position heard now as the mixer reports it (it moves once per mixer
-    // update); running: the source plays. Between updates the position is carried on
-    // by the clock, never further than one update, and it never goes back: after a
-    // resume it holds until the sound that was still in the device has been heard.
+    // raw: the position heard now as the mixer reports it; running: the source plays.
+    // The mixer moves the offset once per update, and a mixer thread that wakes late
+    // reports late, so raw lags the true position by anything up to an update and a
+    // bit. The true position is raw at its least lagging: the clock keeps the best
+    // (greatest) offset of raw against the system clock seen lately, lets it slip
+    // slowly (device clocks drift), and never runs more than two updates ahead of
+    // raw (the mixer may stall). It never goes back: after a resume it holds until the
+    // sound that was still in the device has been heard.
     int64_t smoothLocked(int64_t raw, bool running, int64_t length, bool wraps, int64_t latency) {
-        Clock::time_point now = Clock::now();
-        const int64_t slack = maxLead_ + latency;
-        if (!smoothValid_ || raw != lastRaw_ || !running) {
-            bool continuous = smoothValid_ && raw >= lastRaw_ - slack;
-            smoothValid_ = true;
-            lastRaw_ = raw;
-            lastTime_ = now;
-            returned_ = continuous ? std::max(returned_, raw) : raw;
+        const Clock::time_point now = Clock::now();
+        const bool continuous = smoothValid_ && raw >= lastRaw_ - (maxLead_ + latency);
+        smoothValid_ = true;
+        lastRaw_ = raw;
+        if (!continuous) returned_ = raw;  // a seek, a rewind or a loop
+        if (!running || !continuous) anchorValid_ = false;
+        if (!running) {
+            returned_ = std::max(returned_, raw);
             return returned_;
         }
-        double seconds = std::chrono::duration<double>(now - lastTime_).count();
-        int64_t est = raw + std::min<int64_t>(maxLead_, static_cast<int64_t>(seconds * rate_));
+        const double t = std::chrono::duration<double>(now - epoch_).count();
+        const double candidate = static_cast<double>(raw) - t * rate_;
+        if (!anchorValid_ || candidate > anchor_) {
+            anchor_ = candidate;
+            anchorValid_ = true;
+        } else {
+            const double slip = kSlipPerSecond * std::chrono::duration<double>(now - lastTime_).count() * rate_;
+            anchor_ = std::max(candidate, anchor_ - slip);
+        }
+        lastTime_ = now;
+        int64_t est = static_cast<int64_t>(t * rate_ + anchor_);
+        est = std::max(raw, std::min(est, raw + 2 * maxLead_));
         if (length > 0 && est >= length) {
             if (wraps) return est - length;
             est = length;
@@ -214,10 +228,16 @@ protected:
     bool repeat_ = false;
 
 private:
+    // How fast the clock may fall back towards a lagging mixer, in seconds per second.
+    static constexpr double kSlipPerSecond = 0.01;
+
     int64_t maxLead_ = 1;
     bool smoothValid_ = false;
     int64_t lastRaw_ = 0;
     int64_t returned_ = 0;
+    bool anchorValid_ = false;
+    double anchor_ = 0;  // frames: position = seconds since epoch_ x rate + anchor_
+    Clock::time_point epoch_ = Clock::now();
     Clock::time_point lastTime_;
 };
 

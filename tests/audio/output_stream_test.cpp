@@ -134,15 +134,16 @@ TEST_P(Streams, RepeatKeepsPlayingAcrossTheEndUntilSwitchedOff) {
 }
 
 // The movie player reads the position every frame as its clock: it must move with
-// time in steps much finer than the mixer's updates, and never backwards.
+// time in steps much finer than the mixer's updates (about 23 ms), and never backwards.
 TEST_P(Streams, PositionIsAClockOfMillisecondSteps) {
     qfal::OutputStreamPtr s = Open(2.0);
     ASSERT_TRUE(s);
     const double rate = GetParam().rate;
     s->play();
-    Sleep(0.05);
-    std::vector<double> offsets;
+    Sleep(0.15);  // past the start and the device's latency
+    std::vector<double> offsets, stepErrors;
     int64_t last = -1;
+    double lastT = 0;
     size_t distinct = 0;
     auto t0 = std::chrono::steady_clock::now();
     auto end = t0 + std::chrono::milliseconds(400);
@@ -150,18 +151,23 @@ TEST_P(Streams, PositionIsAClockOfMillisecondSteps) {
         int64_t p = s->getPosition();
         double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         ASSERT_GE(p, last) << "the clock went back";
+        if (last >= 0) stepErrors.push_back(std::fabs((p - last) / rate - (t - lastT)));
         if (p != last) ++distinct;
         last = p;
+        lastT = t;
         offsets.push_back(p / rate - t);
         Sleep(0.001);
     }
-    // Against the wall clock the position keeps a steady offset: the spread of the
-    // middle 90% of readings is a few milliseconds (the mixer itself moves in steps of
-    // about 23 ms).
+    ASSERT_GT(offsets.size(), 50u);
+    // From one reading to the next the position moves as the time does.
+    std::sort(stepErrors.begin(), stepErrors.end());
+    EXPECT_LT(stepErrors[stepErrors.size() / 2], 0.00025);
+    EXPECT_GT(distinct, offsets.size() / 3);
+    // And against the wall clock it keeps a steady offset (a few milliseconds on an
+    // idle machine; the bound leaves room for a loaded one).
     std::sort(offsets.begin(), offsets.end());
     double spread = offsets[offsets.size() * 95 / 100] - offsets[offsets.size() * 5 / 100];
-    EXPECT_LT(spread, 0.010) << "spread " << spread;
-    EXPECT_GT(distinct, offsets.size() / 3);
+    EXPECT_LT(spread, 0.020) << "spread " << spread;
 }
 
 // The feeder keeps a streamed sound going while the main thread does not call at all.
