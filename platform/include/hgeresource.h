@@ -8,7 +8,8 @@
 //   {
 //     key=value
 //   }
-// Types and keys:
+// Types and keys (a Sprite or Animation without rect covers its whole texture; an
+// Animation without fps does not advance):
 //   Texture     filename, mipmap
 //   Sprite      texture, rect=x,y,w,h, hotspot=x,y, blendmode=COLORMUL|COLORADD,
 //               ALPHABLEND|ALPHAADD, ZWRITE|NOZWRITE (or a number), color=AARRGGBB, z,
@@ -92,8 +93,10 @@ public:
     bool Precache(int groupid = 0);
     // Frees every loaded resource of the group (0: all groups); they load again on the
     // next request. Every pointer and texture handle handed out for them becomes
-    // invalid, including copies of the texture handle inside sprites made elsewhere:
-    // purge a group only when nothing still draws with it.
+    // invalid, including the texture handle inside sprites that use it: sprites made
+    // elsewhere from GetTexture, and sprites and animations of other groups whose
+    // texture= names a texture of this group (or a file first asked for by this
+    // group). Purge a group only when nothing still draws with it.
     void Purge(int groupid = 0);
 
     // The raw bytes of a Resource block, or of a file of that name (kept under the name
