@@ -252,6 +252,26 @@ TEST_F(Resources, PrecacheLoadsOnlyItsGroupAndReportsFailures) {
     EXPECT_TRUE(rm.IsResourceLoaded(RES_RESOURCE, "raw"));
 }
 
+TEST_F(Resources, AMissingFileInTheGroupMakesPrecacheFalseAndTheRestStillLoads) {
+    Write("data/Resource/one.res",
+          "Texture gone\n{\n filename=data\\Textures\\gone.png\n resgroup=1\n}\n"
+          "Texture atlas\n{\n filename=data\\Textures\\Atlas.png\n resgroup=1\n}\n"
+          "Sprite s\n{\n texture=atlas\n resgroup=1\n}\n"
+          "Texture later\n{\n filename=data\\Textures\\walk.png\n resgroup=5\n}\n");
+    hgeResourceManager rm("data/Resource/one.res");
+    EXPECT_FALSE(rm.Precache(1));
+    EXPECT_FALSE(rm.IsResourceLoaded(RES_TEXTURE, "gone"));
+    EXPECT_TRUE(rm.IsResourceLoaded(RES_TEXTURE, "atlas"));
+    EXPECT_TRUE(rm.IsResourceLoaded(RES_SPRITE, "s"));
+    EXPECT_FALSE(rm.IsResourceLoaded(RES_TEXTURE, "later"));
+    EXPECT_EQ(rm.GetTexture("gone"), 0u);
+    EXPECT_TRUE(Logged("Texture gone (data/Resource/one.res, line 1): file data\\Textures\\gone.png can't be loaded"))
+        << Log();
+    // Without a sprite rectangle the sprite covers its whole texture.
+    EXPECT_EQ(rm.GetSprite("s")->GetWidth(), 32.0f);
+    EXPECT_EQ(rm.GetSprite("s")->GetHeight(), 32.0f);
+}
+
 TEST_F(Resources, ResourcesStayUntilTheirGroupIsPurged) {
     hgeResourceManager rm("data\\Resource\\main.res");
     ASSERT_TRUE(rm.Precache(1));
