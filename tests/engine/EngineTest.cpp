@@ -17,6 +17,7 @@
 #include "engine/Core/Engine.h"
 #include "engine/Core/Entity.h"
 #include "engine/Core/EntityManager.h"
+#include "engine/Core/Helpers.h"
 #include "engine/Core/HtmlLog.h"
 #include "hge.h"
 #include "qf_files.h"
@@ -180,12 +181,14 @@ public:
     }
     bool Render() override {
         ++renders;
+        if (onRender) onRender();
         return false;
     }
     int frames = 0;
     int renders = 0;
     bool updateResult = false;
     std::function<void(int)> onFrame;
+    std::function<void()> onRender;
 };
 
 class EngineRun : public ::testing::Test {
@@ -444,6 +447,34 @@ TEST_F(EngineRun, CursorSpriteFollowsTheMouse) {
     px = ReadPng(dir / "cursor.png", w, h);
     ASSERT_EQ(w, 1024);
     EXPECT_EQ(px[size_t(203) * w + 303], 0xFF000000u);
+}
+
+TEST_F(EngineRun, FilledRectangleDarkensWhatIsBelow) {
+    env.push_back({"QF_SHOTS", "2:" + (dir / "rect.png")});
+    ChildRun run = InChild(dir, env, [&](std::ostream&) {
+        TestEngine engine(Save());
+        if (!engine.Init()) return 2;
+        engine.m_pEntityManager->AddEntity(new Box("white", 400, 400, 0xFFFFFFFF));
+        engine.onRender = [] { DrawFilledRect(100, 50, 200, 100); };
+        engine.Run();
+        return 0;
+    });
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    int w = 0, h = 0;
+    std::vector<uint32_t> px = ReadPng(dir / "rect.png", w, h);
+    ASSERT_EQ(w, 1024);
+    auto at = [&](int x, int y) { return px[size_t(y) * w + x]; };
+    // 0xAA00000F at alpha 2/3 over white: about 0x55 in red and green, a little more blue.
+    uint32_t inside = at(150, 100);
+    EXPECT_NEAR(int(GETR(inside)), 0x55, 2);
+    EXPECT_NEAR(int(GETG(inside)), 0x55, 2);
+    EXPECT_NEAR(int(GETB(inside)), 0x5F, 2);
+    EXPECT_EQ(at(100, 50), inside);
+    EXPECT_EQ(at(299, 149), inside);
+    EXPECT_EQ(at(99, 100), 0xFFFFFFFFu);
+    EXPECT_EQ(at(300, 100), 0xFFFFFFFFu);
+    EXPECT_EQ(at(150, 150), 0xFFFFFFFFu);
+    EXPECT_EQ(at(500, 100), 0xFF000000u);  // outside the white box: black stays black
 }
 
 }  // namespace
