@@ -18,7 +18,8 @@
 namespace {
 
 struct IniCache {
-    std::string path;
+    std::string file;  // as named by HGE_INIFILE
+    std::string path;  // as found on disk
     bool known = false;
     bool exists = false;
     bool readable = false;
@@ -53,14 +54,16 @@ bool EqualCaseBlind(std::string_view a, std::string_view b) {
 
 // Brings the cached text up to date with the file. Called with g_iniLock held.
 const IniCache& Load(const std::string& file) {
-    std::string path = qf::ResolvePath(file);
-    struct stat st;
-    bool exists = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
     IniCache& c = g_cache;
-    if (c.known && c.path == path && c.exists == exists &&
-        (!exists || (c.dev == st.st_dev && c.ino == st.st_ino && c.size == st.st_size &&
-                     c.mtime.tv_sec == st.st_mtim.tv_sec && c.mtime.tv_nsec == st.st_mtim.tv_nsec)))
+    struct stat st;
+    // The game reads some keys every frame: an unchanged file costs one stat, no allocation.
+    if (c.known && c.exists && c.file == file && ::stat(c.path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+        c.dev == st.st_dev && c.ino == st.st_ino && c.size == st.st_size && c.mtime.tv_sec == st.st_mtim.tv_sec &&
+        c.mtime.tv_nsec == st.st_mtim.tv_nsec)
         return c;
+    std::string path = qf::ResolvePath(file);
+    bool exists = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    c.file = file;
     c.path = path;
     c.known = true;
     c.exists = exists;

@@ -5,6 +5,7 @@
 #include <set>
 #include <vector>
 
+#include "core/frame_time_smoother.h"
 #include "platform_fixture.h"
 
 namespace {
@@ -119,6 +120,34 @@ TEST_F(Random, RangesAreInclusiveAndDegenerateOnesSafe) {
     EXPECT_EQ(hge_->Random_Int(0, -1), 0);
     int wide = hge_->Random_Int(INT_MIN, INT_MAX);
     (void)wide;  // no overflow
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FrameTimeSmoother, ExtraWaitFromTheRunningAverage) {
+    {
+        qf::FrameTimeSmoother s;
+        EXPECT_EQ(s.Update(30, 0), 1);  // a = 1.5
+    }
+    {
+        qf::FrameTimeSmoother s;
+        // a = 150, g = trunc(150 / (1 - 100 / 1000)) = 166
+        EXPECT_EQ(s.Update(3000, 0), 166);
+    }
+    {
+        qf::FrameTimeSmoother s;
+        EXPECT_EQ(s.Update(3000, 200), 0) << "the fixed interval already covers it";
+    }
+}
+
+TEST(FrameTimeSmoother, AveragesPastOneSecondDoNotDivideByZero) {
+    qf::FrameTimeSmoother s;
+    int extra = 0;
+    for (int i = 0; i < 60; ++i) extra = s.Update(3000, 0);
+    EXPECT_GT(s.Average(), 1000.0f);
+    EXPECT_EQ(extra, (int)s.Average());
 }
 
 }  // namespace
