@@ -1,5 +1,6 @@
 // The main loop on the real SDL backend (headless): callback order, how loops end,
 // nesting, closing, focus and the frame counter.
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -152,6 +153,23 @@ TEST_F(MainLoop, StartWithoutInitiateOrFrameFunctionFailsWithTheKitsMessages) {
     std::string text = qftest::ReadAll(log);
     EXPECT_NE(text.find("System_Start: System_Initiate wasn't called\n"), std::string::npos) << text;
     EXPECT_NE(text.find("System_Start: No frame function defined\n"), std::string::npos) << text;
+}
+
+TEST_F(MainLoop, StartupFailureIsReportedAndLeavesNoWindow) {
+    const char* old = std::getenv("SDL_VIDEODRIVER");
+    std::string saved = old ? old : "";
+    ::setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+    EXPECT_FALSE(hge_->System_Initiate());
+    if (saved.empty()) ::unsetenv("SDL_VIDEODRIVER");
+    else ::setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
+    EXPECT_EQ(std::string(hge_->System_GetErrorMessage()).rfind("Can't create window: ", 0), 0u)
+        << hge_->System_GetErrorMessage();
+    EXPECT_EQ(Impl()->Window(), nullptr);
+    EXPECT_FALSE(hge_->System_Start());
+    // A later start-up on a working driver succeeds.
+    Start();
+    g_stopAt = 1;
+    EXPECT_TRUE(hge_->System_Start());
 }
 
 // Focus changes: callbacks, the active flag, and no frames while suspended.
