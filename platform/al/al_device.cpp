@@ -12,7 +12,6 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <deque>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -57,6 +56,33 @@ void ConvertFrames(const float* in, int64_t frames, int channels, int16_t* out) 
         out[f * 2 + 1] = toInt(r / right);
     }
 }
+
+// A fixed ring of at most N items: the stream's queue bookkeeping allocates nothing.
+template <class T, size_t N>
+class Ring {
+public:
+    bool empty() const { return count_ == 0; }
+    size_t size() const { return count_; }
+    T& operator[](size_t i) { return items_[(head_ + i) % N]; }
+    const T& operator[](size_t i) const { return items_[(head_ + i) % N]; }
+    T& front() { return (*this)[0]; }
+    T& back() { return (*this)[count_ - 1]; }
+    // When full, the oldest item makes room.
+    void push_back(const T& v) {
+        if (count_ == N) pop_front();
+        items_[(head_ + count_) % N] = v;
+        ++count_;
+    }
+    void pop_front() {
+        head_ = (head_ + 1) % N;
+        --count_;
+    }
+    void clear() { head_ = count_ = 0; }
+
+private:
+    T items_[N] = {};
+    size_t head_ = 0, count_ = 0;
+};
 
 ALenum AlFormat(int outChannels) { return outChannels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16; }
 
@@ -481,7 +507,8 @@ public:
         int64_t raw;
         if (heard >= 0) {
             raw = queue_.back().start + queue_.back().frames;
-            for (const Queued& q : queue_) {
+            for (size_t i = 0; i < queue_.size(); ++i) {
+                const Queued& q = queue_[i];
                 if (heard < q.frames) {
                     raw = q.start + heard;
                     break;
@@ -492,12 +519,13 @@ public:
             // Still hearing buffers that were already taken back from the source.
             int64_t back = -heard;
             raw = history_.empty() ? queue_.front().start : history_.front().start;
-            for (auto it = history_.rbegin(); it != history_.rend(); ++it) {
-                if (back <= it->frames) {
-                    raw = it->start + it->frames - back;
+            for (size_t i = history_.size(); i-- > 0;) {
+                const Queued& h = history_[i];
+                if (back <= h.frames) {
+                    raw = h.start + h.frames - back;
                     break;
                 }
-                back -= it->frames;
+                back -= h.frames;
             }
         }
         return smoothLocked(raw, running, length_, repeat_, o.latency);
@@ -540,10 +568,9 @@ private:
         for (ALint i = 0; i < processed && !queue_.empty(); ++i) {
             ALuint id = 0;
             alSourceUnqueueBuffers(source_, 1, &id);
-            const Queued& q = queue_.front();
+            const Queued q = queue_.front();
             headPos_ = q.start + q.frames;
             history_.push_back(q);
-            if (history_.size() > kStreamBuffers) history_.pop_front();
             queue_.pop_front();
             free_.push_back(id);
         }
@@ -566,7 +593,7 @@ private:
     void flushLocked(int64_t frame) {
         alSourceStop(source_);
         alSourcei(source_, AL_BUFFER, 0);
-        for (const Queued& q : queue_) free_.push_back(q.id);
+        for (size_t i = 0; i < queue_.size(); ++i) free_.push_back(queue_[i].id);
         queue_.clear();
         history_.clear();
         seekDecoderLocked(frame);
@@ -625,8 +652,8 @@ private:
     ALuint buffers_[kStreamBuffers] = {};
     bool buffersMade_ = false;
     std::vector<ALuint> free_;
-    std::deque<Queued> queue_;
-    std::deque<Queued> history_;  // the last buffers played, newest last
+    Ring<Queued, kStreamBuffers> queue_;
+    Ring<Queued, kStreamBuffers> history_;  // the last buffers played, newest last
     std::vector<float> floats_;
     std::vector<int16_t> ints_;
 };
