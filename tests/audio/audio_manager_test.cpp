@@ -3,6 +3,8 @@
 // callbacks, focus pause and resume.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <boost/filesystem.hpp>
 
 #include "AudioTestSupport.h"
@@ -288,6 +290,9 @@ struct EndCase {
     const char* name;
     bool fading;
 };
+
+// Printed by its name in test listings.
+void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
 
 class MusicEnd : public Manager, public ::testing::WithParamInterface<EndCase> {};
 

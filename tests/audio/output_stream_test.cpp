@@ -2,6 +2,8 @@
 // play, stop, reset, natural end, repeat, position as a clock, release.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -19,6 +21,9 @@ struct Kind {
     int rate;
     int format;
 };
+
+// Printed by its name in test listings.
+void PrintTo(const Kind& c, std::ostream* os) { *os << c.name; }
 
 const Kind kKinds[] = {
     {"buffered_44k_wav", false, 44100, kWav},

@@ -2,6 +2,8 @@
 // and files that are not sound.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <random>
 
@@ -21,6 +23,9 @@ struct FormatCase {
     int channels;
     qfal::FileType type;
 };
+
+// Printed by its name in test listings.
+void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
 
 const FormatCase kFormats[] = {
     {"wav16_44k_mono", kWav, 44100, 1, qfal::FileType::Wav},

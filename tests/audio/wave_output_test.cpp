@@ -1,6 +1,8 @@
 // What was heard: OpenAL Soft's wave-file writer records the mix while a test plays
 // generated tones, and the recording is read back after the device closes.
 #include <gtest/gtest.h>
+
+#include <ostream>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -96,6 +98,9 @@ struct LoopCase {
     int format;
     bool streaming;
 };
+
+// Printed by its name in test listings.
+void PrintTo(const LoopCase& c, std::ostream* os) { *os << c.name; }
 
 class HeardLoop : public Heard, public ::testing::WithParamInterface<LoopCase> {};
 
