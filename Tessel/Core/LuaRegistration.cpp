@@ -4,8 +4,24 @@
 #include <cstdio>
 #include <exception>
 
+#include "engine/Core/HtmlLog.h"
+
 namespace Tessel
 {
+namespace
+{
+void ReportFailure(int rank, const char* what)
+{
+    std::string row = "Lua registration " + std::to_string(rank);
+    for (const LuaRegistrationRow& r : LuaRegistrationRows())
+        if (r.rank == rank)
+            row += std::string(" (") + r.id + ")";
+    row += std::string(" failed: ") + what;
+    std::fprintf(stderr, "%s\n", row.c_str());
+    CHtmlLog::Instance().Error(row);
+}
+} // namespace
+
 const std::vector<LuaRegistrationRow>& LuaRegistrationRows()
 {
     static const std::vector<LuaRegistrationRow> rows = {
@@ -76,11 +92,11 @@ void LuaRegistrationRegistry::RunPending()
         }
         catch (const std::exception& ex)
         {
-            std::fprintf(stderr, "Lua registration %d failed: %s\n", e.rank, ex.what());
+            ReportFailure(e.rank, ex.what());
         }
         catch (...)
         {
-            std::fprintf(stderr, "Lua registration %d failed\n", e.rank);
+            ReportFailure(e.rank, "unknown exception");
         }
     }
 }

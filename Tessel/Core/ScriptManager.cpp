@@ -250,9 +250,14 @@ int LoadScriptFile(lua_State* L, const std::string& path)
     std::string text;
     if (!qf::ReadFile(real, text))
     {
-        const char* why = qf::FileExists(real) ? "cannot read " : "cannot open ";
-        const std::string reason = qf::FileExists(real) ? "Input/output error" : std::strerror(ENOENT);
-        const std::string msg = why + path + ": " + reason;
+        // Lua's own wording for files it cannot open or read.
+        std::string msg;
+        if (qf::DirectoryExists(real))
+            msg = "cannot read " + path + ": " + std::strerror(EISDIR);
+        else if (qf::FileExists(real))
+            msg = "cannot read " + path + ": " + std::strerror(EIO);
+        else
+            msg = "cannot open " + path + ": " + std::strerror(ENOENT);
         lua_pushlstring(L, msg.data(), msg.size());
         return LUA_ERRFILE;
     }

@@ -388,3 +388,42 @@ TEST_F(ScriptTest, UserdataPayloadsAre16ByteAligned)
     EXPECT_TRUE(console_.empty());
 }
 } // namespace
+
+namespace
+{
+struct NotRegistered
+{
+    int x = 0;
+};
+
+TEST_F(ScriptTest, SetGlobalHandsProgramObjectsToScriptsAndRefusesUnknownClasses)
+{
+    NotRegistered unknown;
+    Host().SetGlobal("unknown", &unknown);
+    ASSERT_EQ(console_.size(), 1u);
+    EXPECT_NE(console_[0].find("unregistered class"), std::string::npos) << console_[0];
+    EXPECT_EQ(Global("unknown"), "nil");
+    EXPECT_EQ(lua_gettop(L()), 0);
+}
+
+TEST_F(ScriptTest, BrokenRegistrationIsReportedAndTheOthersStillRun)
+{
+    Host().DoString("x = 1");
+    Tessel::LuaRegistrationRegistry& queue = Tessel::LuaRegistrationRegistry::Instance();
+    bool later = false;
+    queue.AddTransient(Tessel::LuaRegistrationRank::Console, []() -> bool { throw std::runtime_error("bad binding"); });
+    queue.AddTransient(Tessel::LuaRegistrationRank::Unranked, [&] { return later = true; });
+    Host().DoString("x = 2");
+    EXPECT_TRUE(later);
+    const std::vector<std::string> rows = ErrorRows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0], "Lua registration 22 (Console) failed: bad binding");
+}
+
+TEST_F(ScriptTest, FolderIsNoScript)
+{
+    ASSERT_EQ(system("mkdir -p data"), 0);
+    Host().DoFile("data");
+    EXPECT_EQ(console_, std::vector<std::string>{"cannot read data: Is a directory"});
+}
+} // namespace
