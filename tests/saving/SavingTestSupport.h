@@ -1,0 +1,99 @@
+// Small helpers of the saving tests: a scratch folder, whole-file reads and writes,
+// a working-folder switch and the HTML log pointed at a scratch file.
+#pragma once
+
+#include <ftw.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+#include "engine/Core/HtmlLog.h"
+
+namespace savingtest {
+
+inline int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) {
+    ::chmod(path, 0755);
+    return ::remove(path);
+}
+
+class TempFolder {
+public:
+    TempFolder() {
+        char tmpl[] = "/tmp/qf_saving_XXXXXX";
+        if (!::mkdtemp(tmpl)) throw std::runtime_error("mkdtemp failed");
+        path_ = tmpl;
+    }
+    ~TempFolder() { ::nftw(path_.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS); }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::string& path() const { return path_; }
+    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+inline bool Exists(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+inline std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return "<missing>";
+    std::ostringstream os;
+    os << in.rdbuf();
+    return os.str();
+}
+
+inline void WriteAll(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+// Runs the test body in another working folder.
+class WorkingFolder {
+public:
+    explicit WorkingFolder(const std::string& dir) {
+        char buf[PATH_MAX];
+        if (::getcwd(buf, sizeof buf)) old_ = buf;
+        if (::chdir(dir.c_str()) != 0) throw std::runtime_error("chdir failed");
+    }
+    ~WorkingFolder() {
+        if (!old_.empty() && ::chdir(old_.c_str()) != 0) {
+        }
+    }
+
+private:
+    std::string old_;
+};
+
+// The HTML log written to a scratch file for the length of a test.
+class LogFile {
+public:
+    explicit LogFile(const std::string& path) : path_(path) {
+        CHtmlLog& log = CHtmlLog::Instance();
+        log.Reset();
+        SSystemSummary s;
+        s.computer = "test";
+        log.SetSummary(s);
+        log.SetPath(path_);
+        log.Open();
+        start_ = ReadAll(path_).size();
+    }
+    ~LogFile() { CHtmlLog::Instance().Reset(); }
+    // Everything written since the log was opened.
+    std::string Text() const { return ReadAll(path_); }
+
+private:
+    std::string path_;
+    size_t start_ = 0;
+};
+
+}  // namespace savingtest
