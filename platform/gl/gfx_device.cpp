@@ -13,7 +13,7 @@ namespace {
 
 int g_unitLimit = -1;
 
-const char* kVertexShader = R"(#version 330 core
+const char* kVertexShader = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec4 aColor;
 layout(location = 2) in vec2 aTex;
@@ -34,34 +34,47 @@ void main() {
 // Stage 0: texture times (or plus) the vertex colour, alpha multiplied; no texture gives
 // the vertex colour. Stage 1: the second texture multiplies, or nothing when unbound.
 // Alpha test: alpha of at least 1/255 passes.
-const char* kFragmentShader = R"(#version 330 core
+const char* kFragmentShader = R"(
 in vec4 vColor;
 in vec2 vTex;
 in vec2 vTex2;
 uniform sampler2D uTex0;
 uniform sampler2D uTex1;
-uniform ivec4 uFlags;  // texture 0 bound, colour add, texture 1 bound, stage 1 alpha
 out vec4 fragColor;
 void main() {
     vec4 c = vColor;
-    if (uFlags.x != 0) {
-        vec4 t = texture(uTex0, vTex);
-        c.rgb = (uFlags.y != 0) ? min(t.rgb + vColor.rgb, vec3(1.0)) : t.rgb * vColor.rgb;
-        c.a = t.a * vColor.a;
-    }
-    if (uFlags.z != 0) {
-        vec4 t2 = texture(uTex1, vTex2);
-        c.rgb *= t2.rgb;
-        if (uFlags.w != 0) c.a *= t2.a;
-    }
+#if STAGE0 != 0
+    vec4 t = texture(uTex0, vTex);
+#if STAGE0 == 2
+    c.rgb = min(t.rgb + vColor.rgb, vec3(1.0));
+#else
+    c.rgb = t.rgb * vColor.rgb;
+#endif
+    c.a = t.a * vColor.a;
+#endif
+#if STAGE1 != 0
+    vec4 t2 = texture(uTex1, vTex2);
+    c.rgb *= t2.rgb;
+#if STAGE1 == 2
+    c.a *= t2.a;
+#endif
+#endif
     if (c.a < 0.5 / 255.0) discard;
     fragColor = c;
 }
 )";
 
-GLuint CompileShader(GLenum type, const char* source, std::string* error) {
+// The program for the stages' current operations.
+int ProgramIndex(bool tex0, bool colorAdd, bool tex1, bool tex1Alpha) {
+    const int stage0 = tex0 ? (colorAdd ? 2 : 1) : 0;
+    const int stage1 = tex1 ? (tex1Alpha ? 2 : 1) : 0;
+    return stage0 * 3 + stage1;
+}
+
+GLuint CompileShader(GLenum type, const char* prefix, const char* source, std::string* error) {
     GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &source, nullptr);
+    const char* parts[2] = {prefix, source};
+    glShaderSource(s, 2, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -113,7 +126,8 @@ GfxDevice::~GfxDevice() {
     glDeleteBuffers(1, &d.vbo);
     glDeleteBuffers(1, &d.ibo);
     glDeleteVertexArrays(1, &d.vao);
-    glDeleteProgram(d.program);
+    for (Impl::Program& p : d.programs)
+        if (p.id) glDeleteProgram(p.id);
     glDeleteFramebuffers(1, &d.logicalFbo);
     glDeleteRenderbuffers(1, &d.logicalColor);
     glDeleteRenderbuffers(1, &d.logicalDepth);
@@ -121,35 +135,44 @@ GfxDevice::~GfxDevice() {
     SDL_GL_DeleteContext(d.context);
 }
 
-bool GfxDevice::Impl::BuildProgram(std::string* error) {
-    GLuint vs = CompileShader(GL_VERTEX_SHADER, kVertexShader, error);
+bool GfxDevice::Impl::BuildPrograms(std::string* error) {
+    GLuint vs = CompileShader(GL_VERTEX_SHADER, "#version 330 core\n", kVertexShader, error);
     if (!vs) return false;
-    GLuint fs = CompileShader(GL_FRAGMENT_SHADER, kFragmentShader, error);
-    if (!fs) {
-        glDeleteShader(vs);
-        return false;
+    bool ok = true;
+    for (int stage0 = 0; stage0 < 3 && ok; ++stage0) {
+        for (int stage1 = 0; stage1 < 3 && ok; ++stage1) {
+            const std::string prefix = "#version 330 core\n#define STAGE0 " + std::to_string(stage0) +
+                                       "\n#define STAGE1 " + std::to_string(stage1) + "\n";
+            GLuint fs = CompileShader(GL_FRAGMENT_SHADER, prefix.c_str(), kFragmentShader, error);
+            if (!fs) {
+                ok = false;
+                break;
+            }
+            Program& p = programs[stage0 * 3 + stage1];
+            p.id = glCreateProgram();
+            glAttachShader(p.id, vs);
+            glAttachShader(p.id, fs);
+            glLinkProgram(p.id);
+            glDeleteShader(fs);
+            GLint linked = 0;
+            glGetProgramiv(p.id, GL_LINK_STATUS, &linked);
+            if (!linked) {
+                char log[1024] = {0};
+                glGetProgramInfoLog(p.id, sizeof log - 1, nullptr, log);
+                if (error) *error = std::string("Can't link the renderer's shader: ") + log;
+                ok = false;
+                break;
+            }
+            glUseProgram(p.id);
+            p.uMatrix = glGetUniformLocation(p.id, "uMatrix");
+            p.uTex2Matrix = glGetUniformLocation(p.id, "uTex2Matrix");
+            glUniform1i(glGetUniformLocation(p.id, "uTex0"), 0);
+            glUniform1i(glGetUniformLocation(p.id, "uTex1"), 1);
+        }
     }
-    program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
     glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {0};
-        glGetProgramInfoLog(program, sizeof log - 1, nullptr, log);
-        if (error) *error = std::string("Can't link the renderer's shader: ") + log;
-        return false;
-    }
-    glUseProgram(program);
-    uMatrix = glGetUniformLocation(program, "uMatrix");
-    uTex2Matrix = glGetUniformLocation(program, "uTex2Matrix");
-    uFlags = glGetUniformLocation(program, "uFlags");
-    glUniform1i(glGetUniformLocation(program, "uTex0"), 0);
-    glUniform1i(glGetUniformLocation(program, "uTex1"), 1);
-    return true;
+    glUseProgram(0);
+    return ok;
 }
 
 std::unique_ptr<GfxDevice> GfxDevice::Create(HGE_Impl* owner, SDL_Window* window, std::string* error) {
@@ -185,13 +208,21 @@ std::unique_ptr<GfxDevice> GfxDevice::Create(HGE_Impl* owner, SDL_Window* window
         owner->System_Log("OpenGL: %s, %s", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
                           reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     }
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &d.maxTextureSize);
     GLint units = 0;
     glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &units);
     if (g_unitLimit >= 0 && units > g_unitLimit) units = g_unitLimit;
     if (owner) owner->System_Log("MaxSimultaneousTextures: %d", int(units));
     if (units < 2) return fail("Single pass multitexturing not supported");
 
-    if (!d.BuildProgram(error)) return fail(error ? *error : std::string("Can't build the renderer's shader"));
+    if (!d.BuildPrograms(error)) return fail(error ? *error : std::string("Can't build the renderer's shader"));
+
+    if (epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_internalformat_query2")) {
+        GLint preferred = 0;
+        glGetInternalformativ(GL_TEXTURE_2D, GL_RGBA8, GL_TEXTURE_IMAGE_FORMAT, 1, &preferred);
+        d.swapRedBlue = preferred == GL_RGBA;
+        glGetError();  // a driver that cannot answer keeps the plain upload
+    }
 
     // Vertex array of the kit's layout: position, colour (BGRA bytes), two coordinate pairs.
     d.vertices.assign(kVertexCount, hgeVertex{});
@@ -316,7 +347,7 @@ void GfxDevice::Impl::SelectTarget(HTARGET target, GLuint fbo, int w, int h, boo
     UpdateDepthTest();
 }
 
-void GfxDevice::Impl::SendMatrix() {
+void GfxDevice::Impl::UpdateMatrix() {
     // Projection to the target (y = 0 is memory row 0, the top of the picture), depth
     // 0..1, after the view transform.
     const float sx = 2.0f / float(targetW), sy = 2.0f / float(targetH);
@@ -324,7 +355,8 @@ void GfxDevice::Impl::SendMatrix() {
                          sx * view[2], sy * view[3], 0, 0,
                          0, 0, 2, 0,
                          sx * view[4] - 1, sy * view[5] - 1, -1, 1};
-    glUniformMatrix4fv(uMatrix, 1, GL_FALSE, m);
+    std::memcpy(matrix, m, sizeof m);
+    ++matrixVersion;
     matrixDirty = false;
 }
 
@@ -354,6 +386,8 @@ void GfxDevice::Impl::ApplyBlend(int blend) {
 void GfxDevice::Impl::BindTexture0(HTEXTURE tex) {
     curTex = tex;
     TextureRec* rec = FindTexture(tex);
+    if (rec) EnsureUploaded(*rec);
+    if (rec && !rec->id) rec = nullptr;
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, rec ? rec->id : 0);
     hasTex0 = rec != nullptr;
@@ -362,6 +396,8 @@ void GfxDevice::Impl::BindTexture0(HTEXTURE tex) {
 void GfxDevice::Impl::BindTexture1(HTEXTURE tex) {
     curTex2 = tex;
     TextureRec* rec = FindTexture(tex);
+    if (rec) EnsureUploaded(*rec);
+    if (rec && !rec->id) rec = nullptr;
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, rec ? rec->id : 0);
     glActiveTexture(GL_TEXTURE0);
@@ -373,19 +409,29 @@ void GfxDevice::Impl::Flush() {
         primCount = 0;
         return;
     }
+    // Locks since the textures were bound reach GL before the draw.
+    if (hasTex0)
+        if (TextureRec* rec = FindTexture(curTex)) EnsureUploaded(*rec);
+    if (hasTex1)
+        if (TextureRec* rec = FindTexture(curTex2)) EnsureUploaded(*rec);
     const int per = VerticesPer(primType);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(primCount) * per * GLsizeiptr(sizeof(hgeVertex)), vertices.data(),
                  GL_STREAM_DRAW);
-    if (matrixDirty) SendMatrix();
-    const GLint flags[4] = {hasTex0, colorAdd, hasTex1, tex1Alpha};
-    if (std::memcmp(flags, sentFlags, sizeof flags) != 0) {
-        glUniform4iv(uFlags, 1, flags);
-        std::memcpy(sentFlags, flags, sizeof flags);
+    if (matrixDirty) UpdateMatrix();
+    const int index = ProgramIndex(hasTex0, colorAdd, hasTex1, tex1Alpha);
+    Program& p = programs[index];
+    if (index != curProgram) {
+        glUseProgram(p.id);
+        curProgram = index;
     }
-    if (hasTex1 && (!tex2Sent || std::memcmp(tex2Matrix, sentTex2, sizeof sentTex2) != 0)) {
-        glUniform4fv(uTex2Matrix, 1, tex2Matrix);
-        std::memcpy(sentTex2, tex2Matrix, sizeof sentTex2);
-        tex2Sent = true;
+    if (p.matrixVersion != matrixVersion) {
+        glUniformMatrix4fv(p.uMatrix, 1, GL_FALSE, matrix);
+        p.matrixVersion = matrixVersion;
+    }
+    if (hasTex1 && (!p.tex2Sent || std::memcmp(tex2Matrix, p.tex2, sizeof p.tex2) != 0)) {
+        glUniform4fv(p.uTex2Matrix, 1, tex2Matrix);
+        std::memcpy(p.tex2, tex2Matrix, sizeof p.tex2);
+        p.tex2Sent = true;
     }
     switch (primType) {
     case HGEPRIM_QUADS: glDrawElements(GL_TRIANGLES, primCount * 6, GL_UNSIGNED_SHORT, nullptr); break;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gl/gfx_device.h"
+#include "gl/image_decode.h"
 #include "hge.h"
 
 class HGE_Impl;
@@ -26,8 +27,14 @@ struct TextureRec {
     uint32_t generation = 0;
     GLuint id = 0;
     int width = 0, height = 0;
-    std::vector<DWORD> pixels;  // CPU copy, ARGB, pitch = width (targets: filled on lock)
+    qfimg::PixelBuffer pixels;  // CPU copy, ARGB, pitch = width (targets: filled on lock)
     bool mipmap = false;
+    bool swapped = false;  // stored as RGBA bytes with red and blue swapped back on sampling
+    // GL gets the pixels when the texture is first drawn (like a managed texture), and
+    // changes made through locks when it is next drawn. Render targets live in GL.
+    bool dirty = false;
+    int dirtyX0 = 0, dirtyY0 = 0, dirtyX1 = 0, dirtyY1 = 0;
+    bool uploadFailed = false;
     HTARGET owner = 0;  // the render target this texture belongs to, if any
     bool locked = false, lockReadOnly = true;
     int lockX = 0, lockY = 0, lockW = 0, lockH = 0;
@@ -56,9 +63,22 @@ struct GfxDevice::Impl {
     GfxStats stats;
 
     // GL objects
-    GLuint program = 0, vao = 0, vbo = 0, ibo = 0;
+    GLuint vao = 0, vbo = 0, ibo = 0;
     GLuint sampler0 = 0, sampler1 = 0;
-    GLint uMatrix = -1, uTex2Matrix = -1, uFlags = -1;
+
+    // One program per combination of the stages' operations, so the common sprite draws
+    // with the plainest shader: stage 0 none / multiply / add, times stage 1 none /
+    // colour / colour and alpha.
+    struct Program {
+        GLuint id = 0;
+        GLint uMatrix = -1, uTex2Matrix = -1;
+        uint32_t matrixVersion = 0;  // the view-projection it last received
+        float tex2[4] = {0, 0, 0, 0};
+        bool tex2Sent = false;
+    };
+    static constexpr int kPrograms = 9;
+    Program programs[kPrograms];
+    int curProgram = -1;
     GLuint logicalFbo = 0, logicalColor = 0, logicalDepth = 0;
     int logicalW = 0, logicalH = 0;
 
@@ -87,12 +107,14 @@ struct GfxDevice::Impl {
     // View transform (2D affine: x' = a x + c y + e, y' = b x + d y + f) and projection
     float view[6] = {1, 0, 0, 1, 0, 0};
     bool matrixDirty = true;
+    float matrix[16] = {};
+    uint32_t matrixVersion = 1;
     int clipX = 0, clipY = 0, clipW = 0, clipH = 0;
 
-    // Shader inputs last sent, so unchanged ones are not sent again
-    GLint sentFlags[4] = {-1, -1, -1, -1};
-    float sentTex2[4] = {0, 0, 0, 0};
-    bool tex2Sent = false;
+    // The driver keeps RGBA8 as R,G,B,A bytes: upload our B,G,R,A bytes unconverted and
+    // let the texture swizzle swap red and blue (a converting upload is many times slower).
+    bool swapRedBlue = false;
+    GLint maxTextureSize = 0;
 
     // States read from the owner
     bool filter = true, clamp = false, zbuffer = false;
@@ -101,20 +123,21 @@ struct GfxDevice::Impl {
     std::vector<TargetRec> targets;
 
     // --- device.cpp ---
-    bool BuildProgram(std::string* error);
+    bool BuildPrograms(std::string* error);
     void Flush();
     void ApplyBlend(int blend);
     void BindTexture0(HTEXTURE tex);
     void BindTexture1(HTEXTURE tex);
     void UpdateDepthTest();
-    void SendMatrix();
+    void UpdateMatrix();
     void SelectTarget(HTARGET target, GLuint fbo, int w, int h, bool depth);
 
     // --- textures.cpp ---
     TextureRec* FindTexture(HTEXTURE tex);
     TargetRec* FindTarget(HTARGET target);
-    HTEXTURE AddTexture(int width, int height, std::vector<DWORD>&& pixels, bool mipmap);
-    void Upload(TextureRec& rec, int x, int y, int w, int h);
+    HTEXTURE AddTexture(int width, int height, qfimg::PixelBuffer&& pixels, bool mipmap, bool renderTarget = false);
+    void MarkDirty(TextureRec& rec, int x, int y, int w, int h);
+    void EnsureUploaded(TextureRec& rec);
     void ForgetTexture(HTEXTURE tex);
     void FreeAll();
 
@@ -122,7 +145,7 @@ struct GfxDevice::Impl {
     void PresentInto(GLuint drawFbo, int w, int h);
     void Present();
     void TakeShots();
-    bool ReadPixels(GLuint fbo, int w, int h, std::vector<DWORD>& out);
+    bool ReadPixels(GLuint fbo, int w, int h, DWORD* out);
 };
 
 }  // namespace qfgl

@@ -50,10 +50,10 @@ bool GfxDevice::RenderWindowPicture(int w, int h, std::vector<DWORD>& pixels) {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
     bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    std::vector<DWORD> bottomUp;
+    std::vector<DWORD> bottomUp(size_t(w) * size_t(h));
     if (ok) {
         d.PresentInto(fbo, w, h);
-        ok = d.ReadPixels(fbo, w, h, bottomUp);
+        ok = d.ReadPixels(fbo, w, h, bottomUp.data());
     }
     glBindFramebuffer(GL_FRAMEBUFFER, d.curFbo);
     glDeleteFramebuffers(1, &fbo);
@@ -65,13 +65,13 @@ bool GfxDevice::RenderWindowPicture(int w, int h, std::vector<DWORD>& pixels) {
     return true;
 }
 
-bool GfxDevice::Impl::ReadPixels(GLuint fbo, int w, int h, std::vector<DWORD>& out) {
+// Reads w x h ARGB pixels into out (room for all of them), row 0 first.
+bool GfxDevice::Impl::ReadPixels(GLuint fbo, int w, int h, DWORD* out) {
     if (w <= 0 || h <= 0) return false;
-    out.resize(size_t(w) * size_t(h));
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-    glReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, out.data());
+    glReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, out);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, curFbo);
     return glGetError() == GL_NO_ERROR;
 }
@@ -97,9 +97,9 @@ void GfxDevice::Impl::TakeShots() {
     const long frame = owner->FrameNumber();
     for (const auto& shot : hooks.shots) {
         if (shot.first != frame) continue;
-        std::vector<DWORD> pixels;
+        std::vector<DWORD> pixels(size_t(logicalW) * size_t(logicalH));
         std::string png, error;
-        if (!ReadPixels(logicalFbo, logicalW, logicalH, pixels) ||
+        if (!ReadPixels(logicalFbo, logicalW, logicalH, pixels.data()) ||
             !qfimg::EncodePng(pixels.data(), logicalW, logicalH, png)) {
             error = "cannot read the picture";
         } else if (qf::WriteFileAtomic(shot.second, png, &error, true)) {
@@ -115,7 +115,8 @@ bool GfxDevice::ReadLogicalPicture(std::vector<DWORD>& pixels, int& width, int& 
     if (d.curTarget == 0) d.Flush();
     width = d.logicalW;
     height = d.logicalH;
-    return d.ReadPixels(d.logicalFbo, d.logicalW, d.logicalH, pixels);
+    pixels.resize(size_t(width) * size_t(height));
+    return d.ReadPixels(d.logicalFbo, d.logicalW, d.logicalH, pixels.data());
 }
 
 bool GfxDevice::Snapshot(const char* filename) {

@@ -1,6 +1,7 @@
 // Textures and render targets. Every texture keeps its pixels on the CPU (ARGB, pitch =
 // width); a lock points into that copy and a writable unlock sends the locked rectangle
 // back to GL. Render targets read their pixels back when locked.
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -37,10 +38,9 @@ constexpr GLenum kScratchUnit = GL_TEXTURE2;
 TextureRec* GfxDevice::Impl::FindTexture(HTEXTURE tex) { return FindIn(textures, tex); }
 TargetRec* GfxDevice::Impl::FindTarget(HTARGET target) { return FindIn(targets, target); }
 
-HTEXTURE GfxDevice::Impl::AddTexture(int width, int height, std::vector<DWORD>&& pixels, bool mipmap) {
-    GLint maxSize = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
-    if (width <= 0 || height <= 0 || width > maxSize || height > maxSize) return 0;
+HTEXTURE GfxDevice::Impl::AddTexture(int width, int height, qfimg::PixelBuffer&& pixels, bool mipmap,
+                                     bool renderTarget) {
+    if (width <= 0 || height <= 0 || width > maxTextureSize || height > maxTextureSize) return 0;
     const size_t slot = FreeSlot(textures);
     if (slot >= kSlotMask - 1) return 0;
     TextureRec& rec = textures[slot];
@@ -52,15 +52,16 @@ HTEXTURE GfxDevice::Impl::AddTexture(int width, int height, std::vector<DWORD>&&
     rec.height = height;
     rec.pixels = std::move(pixels);
     rec.mipmap = mipmap;
+    if (!renderTarget) {
+        MarkDirty(rec, 0, 0, width, height);
+        return MakeHandle(slot, rec.generation);
+    }
+    // A target is drawn into in true channel order, so no swizzle.
     glGenTextures(1, &rec.id);
     glActiveTexture(kScratchUnit);
     glBindTexture(GL_TEXTURE_2D, rec.id);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, mipmap ? 1000 : 0);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
-                 rec.pixels.empty() ? nullptr : rec.pixels.data());
-    if (mipmap) glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
     glBindTexture(GL_TEXTURE_2D, 0);
     glActiveTexture(GL_TEXTURE0);
     if (glGetError() == GL_OUT_OF_MEMORY) {
@@ -72,15 +73,55 @@ HTEXTURE GfxDevice::Impl::AddTexture(int width, int height, std::vector<DWORD>&&
     return MakeHandle(slot, rec.generation);
 }
 
-void GfxDevice::Impl::Upload(TextureRec& rec, int x, int y, int w, int h) {
+void GfxDevice::Impl::MarkDirty(TextureRec& rec, int x, int y, int w, int h) {
+    if (!rec.dirty) {
+        rec.dirty = true;
+        rec.dirtyX0 = x;
+        rec.dirtyY0 = y;
+        rec.dirtyX1 = x + w;
+        rec.dirtyY1 = y + h;
+        return;
+    }
+    rec.dirtyX0 = std::min(rec.dirtyX0, x);
+    rec.dirtyY0 = std::min(rec.dirtyY0, y);
+    rec.dirtyX1 = std::max(rec.dirtyX1, x + w);
+    rec.dirtyY1 = std::max(rec.dirtyY1, y + h);
+}
+
+void GfxDevice::Impl::EnsureUploaded(TextureRec& rec) {
+    if (!rec.dirty || rec.uploadFailed) return;
+    rec.dirty = false;
     glActiveTexture(kScratchUnit);
-    glBindTexture(GL_TEXTURE_2D, rec.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, rec.width);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
-                    &rec.pixels[size_t(y) * rec.width + x]);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    if (rec.mipmap) glGenerateMipmap(GL_TEXTURE_2D);
+    const GLenum format = swapRedBlue ? GL_RGBA : GL_BGRA;
+    const GLenum type = swapRedBlue ? GL_UNSIGNED_BYTE : GL_UNSIGNED_INT_8_8_8_8_REV;
+    if (!rec.id) {
+        rec.swapped = swapRedBlue;
+        glGenTextures(1, &rec.id);
+        glBindTexture(GL_TEXTURE_2D, rec.id);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, rec.mipmap ? 1000 : 0);
+        if (rec.swapped) {
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_BLUE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_RED);
+        }
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rec.width, rec.height, 0, format, type, rec.pixels.data());
+        if (glGetError() == GL_OUT_OF_MEMORY) {
+            glDeleteTextures(1, &rec.id);
+            rec.id = 0;
+            rec.uploadFailed = true;  // drawn untextured from now on
+            if (owner) owner->LogText("Can't create texture: out of video memory");
+        }
+    } else {
+        const int x = rec.dirtyX0, y = rec.dirtyY0, w = rec.dirtyX1 - x, h = rec.dirtyY1 - y;
+        const GLenum f = rec.swapped ? GL_RGBA : GL_BGRA;
+        const GLenum t = rec.swapped ? GL_UNSIGNED_BYTE : GL_UNSIGNED_INT_8_8_8_8_REV;
+        glBindTexture(GL_TEXTURE_2D, rec.id);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, rec.width);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, f, t, &rec.pixels[size_t(y) * rec.width + x]);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    }
+    if (rec.id && rec.mipmap) glGenerateMipmap(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, 0);
     glActiveTexture(GL_TEXTURE0);
 }
@@ -94,7 +135,7 @@ void GfxDevice::Impl::ForgetTexture(HTEXTURE tex) {
 
 void GfxDevice::Impl::FreeAll() {
     for (TextureRec& t : textures)
-        if (t.used) glDeleteTextures(1, &t.id);
+        if (t.used && t.id) glDeleteTextures(1, &t.id);
     for (TargetRec& t : targets) {
         if (!t.used) continue;
         glDeleteFramebuffers(1, &t.fbo);
@@ -108,7 +149,7 @@ void GfxDevice::Impl::FreeAll() {
 
 HTEXTURE GfxDevice::TextureCreate(int width, int height) {
     if (width <= 0 || height <= 0 || (long long)width * height > qfimg::kMaxPixels) return 0;
-    std::vector<DWORD> pixels;
+    qfimg::PixelBuffer pixels;
     try {
         pixels.assign(size_t(width) * size_t(height), 0u);
     } catch (const std::bad_alloc&) {
@@ -159,7 +200,7 @@ void GfxDevice::TextureFree(HTEXTURE tex) {
     TextureRec* rec = d.FindTexture(tex);
     if (!rec || rec->owner) return;  // a target's texture goes with its target
     d.ForgetTexture(tex);
-    glDeleteTextures(1, &rec->id);
+    if (rec->id) glDeleteTextures(1, &rec->id);
     const uint32_t generation = rec->generation + 1;
     *rec = TextureRec();
     rec->generation = generation;
@@ -193,7 +234,7 @@ DWORD* GfxDevice::TextureLock(HTEXTURE tex, bool readOnly, int left, int top, in
         if (!t) return nullptr;
         if (rec->owner == d.curTarget) d.Flush();
         rec->pixels.resize(size_t(rec->width) * rec->height);
-        if (!d.ReadPixels(t->fbo, rec->width, rec->height, rec->pixels)) return nullptr;
+        if (!d.ReadPixels(t->fbo, rec->width, rec->height, rec->pixels.data())) return nullptr;
     }
     rec->locked = true;
     rec->lockReadOnly = readOnly;
@@ -209,7 +250,14 @@ void GfxDevice::TextureUnlock(HTEXTURE tex) {
     TextureRec* rec = d.FindTexture(tex);
     if (!rec || !rec->locked) return;
     rec->locked = false;
-    if (!rec->lockReadOnly) d.Upload(*rec, rec->lockX, rec->lockY, rec->lockW, rec->lockH);
+    if (rec->lockReadOnly) return;
+    d.MarkDirty(*rec, rec->lockX, rec->lockY, rec->lockW, rec->lockH);
+    // A target's texture is drawn into, so its copy goes to GL now, not later over newer
+    // drawing.
+    if (rec->owner) {
+        if (rec->owner == d.curTarget) d.Flush();
+        d.EnsureUploaded(*rec);
+    }
 }
 
 // ---------------------------------------------------------------------------------------
@@ -217,7 +265,7 @@ void GfxDevice::TextureUnlock(HTEXTURE tex) {
 HTARGET GfxDevice::TargetCreate(int width, int height, bool zbuffer) {
     Impl& d = *impl_;
     if (width <= 0 || height <= 0 || (long long)width * height > qfimg::kMaxPixels) return 0;
-    HTEXTURE tex = d.AddTexture(width, height, std::vector<DWORD>(), false);
+    HTEXTURE tex = d.AddTexture(width, height, qfimg::PixelBuffer(), false, true);
     if (!tex) return 0;
     TextureRec* texRec = d.FindTexture(tex);
 

@@ -1,5 +1,6 @@
 // Windows and OS/2 bitmaps: 1/2/4/8-bit palettes, RLE4/RLE8, 16/24/32-bit with or without
 // bit fields, bottom-up and top-down. 32-bit without an alpha mask is opaque.
+#include <algorithm>
 #include <cstring>
 
 #include "gl/image_decode.h"
@@ -207,7 +208,10 @@ int DecodeBmp(const uint8_t* d, size_t size, Image& out) {
     int rc = AllocateImage(out, bmp.width, bmp.height);
     if (rc != kOk) return rc;
     if (offBits >= size) rc = kErrCorrupt;
-    else if (bmp.compression == kRle8 || bmp.compression == kRle4) rc = DecodeRle(bmp, offBits, out);
+    else if (rle) {
+        std::fill(out.pixels.begin(), out.pixels.end(), 0u);  // pixels a run skips stay transparent
+        rc = DecodeRle(bmp, offBits, out);
+    }
     else rc = DecodeRaw(bmp, offBits, out);
     if (rc != kOk) out = Image();
     return rc;

@@ -9,7 +9,7 @@ int AllocateImage(Image& out, long long width, long long height) {
     if (width <= 0 || height <= 0) return kErrCorrupt;
     if (width > kMaxSide || height > kMaxSide || width * height > kMaxPixels) return kErrTooLarge;
     try {
-        out.pixels.assign(static_cast<size_t>(width * height), 0u);
+        out.pixels.resize(static_cast<size_t>(width * height));
     } catch (const std::bad_alloc&) {
         out.pixels.clear();
         return kErrTooLarge;

@@ -4,15 +4,40 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qfimg {
 
+// Leaves new elements uninitialised: decoders write every pixel, so a zero fill first
+// would only cost time. Where zeros are wanted, the code fills them itself.
+template <class T>
+struct NoInitAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = NoInitAllocator<U>;
+    };
+    NoInitAllocator() = default;
+    template <class U>
+    NoInitAllocator(const NoInitAllocator<U>&) noexcept {}
+    template <class U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+using PixelBuffer = std::vector<uint32_t, NoInitAllocator<uint32_t>>;
+
 struct Image {
     int width = 0;
     int height = 0;
-    std::vector<uint32_t> pixels;  // width * height, row after row, top row first
+    PixelBuffer pixels;  // width * height, row after row, top row first
 };
 
 // Result codes of a decode: 0 success, negative failure. They appear in the texture
@@ -49,8 +74,8 @@ int DecodeDds(const uint8_t* data, size_t size, Image& out);
 // Returns true on success; otherwise code1/code2 hold the two attempts' codes.
 bool DecodeAny(const uint8_t* data, size_t size, Image& out, int* code1, int* code2);
 
-// Checks a size against the limits and sizes the pixel buffer. kOk or kErrTooLarge /
-// kErrCorrupt (zero or negative sides).
+// Checks a size against the limits and sizes the pixel buffer (contents undefined). kOk
+// or kErrTooLarge / kErrCorrupt (zero or negative sides).
 int AllocateImage(Image& out, long long width, long long height);
 
 // PNG and BMP writers for snapshots: width x height ARGB, top row first.

@@ -1,5 +1,6 @@
 // The decoders alone (no GL): every format's file cut at every length and with bytes
 // changed still decodes or fails cleanly, never reading past its data.
+#include <algorithm>
 #include <random>
 
 #include "gl/image_decode.h"
@@ -75,7 +76,7 @@ TEST(ImageDecode, PngWriterRoundTrips) {
     ASSERT_TRUE(qfimg::EncodePng(px.data(), 3, 2, png));
     qfimg::Image img;
     ASSERT_EQ(qfimg::DecodePng(reinterpret_cast<const uint8_t*>(png.data()), png.size(), img), qfimg::kOk);
-    EXPECT_EQ(img.pixels, px);
+    EXPECT_TRUE(std::equal(img.pixels.begin(), img.pixels.end(), px.begin(), px.end()));
 }
 
 }  // namespace
