@@ -144,6 +144,36 @@ TEST_F(Textures, WritableLockChangesWhatIsDrawnAfterUnlock) {
     EXPECT_EQ(At(5, 5), 0xFFFF0000u);
 }
 
+TEST_F(Textures, FreeingABoundTextureDrawsWhatWasQueuedWithIt) {
+    HTEXTURE tex = Solid(0xFF00FF00);
+    ASSERT_TRUE(hge_->Gfx_BeginScene());
+    hge_->Gfx_Clear(0xFF000000);
+    hgeQuad q = Quad(0, 0, 20, 20, tex, BLEND_DEFAULT);
+    hge_->Gfx_RenderQuad(&q);
+    hge_->Texture_Free(tex);
+    hgeQuad after = Quad(40, 0, 60, 20, tex, BLEND_DEFAULT, 0xFFFF0000);  // a dead handle: untextured
+    hge_->Gfx_RenderQuad(&after);
+    hge_->Gfx_EndScene();
+    Read();
+    EXPECT_EQ(At(10, 10), 0xFF00FF00u);
+    EXPECT_EQ(At(50, 10), 0xFFFF0000u);
+}
+
+TEST_F(Textures, MipmappedTextureDrawsShrunk) {
+    const std::string path = dir_ + "mip.jpg";
+    WriteBytes(path, MakeJpeg(64, 64, 40, 160, 220));
+    HTEXTURE tex = hge_->Texture_Load(path.c_str(), 0, true);
+    ASSERT_NE(tex, 0u);
+    EXPECT_EQ(hge_->Texture_GetWidth(tex), 64);
+    ASSERT_TRUE(hge_->Gfx_BeginScene());
+    hge_->Gfx_Clear(0xFF000000);
+    hgeQuad q = Quad(0, 0, 8, 8, tex, BLEND_DEFAULT);
+    hge_->Gfx_RenderQuad(&q);
+    hge_->Gfx_EndScene();
+    Read();
+    EXPECT_TRUE(Near(At(4, 4), 0xFF28A0DC, 3));
+}
+
 struct BadFile {
     const char* name;
     std::string file;
