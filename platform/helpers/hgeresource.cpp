@@ -180,6 +180,12 @@ struct hgeResourceManager::Impl {
     }
 
     void Free(Entry& e) {
+        // Particle systems of other groups must not keep drawing with a freed sprite;
+        // they take the sprite again when next asked for (Relink).
+        if (e.sprite)
+            for (auto& other : entries)
+                if (other->particles && other->particles->info.sprite == e.sprite.get())
+                    other->particles->info.sprite = nullptr;
         e.particles.reset();
         e.anim.reset();
         e.sprite.reset();
@@ -194,6 +200,13 @@ struct hgeResourceManager::Impl {
         e.tex = 0;
         e.loaded = false;
         e.failed = false;
+    }
+
+    // A loaded particle system whose sprite was purged with another group gets it back.
+    void Relink(Entry& e) {
+        if (!e.particles || e.particles->info.sprite || e.desc.sprite.empty()) return;
+        Entry* s = Find(RES_SPRITE, e.desc.sprite.c_str());
+        if (s && Load(*s)) e.particles->info.sprite = s->sprite.get();
     }
 
     void Purge(int group) {
@@ -251,6 +264,7 @@ bool hgeResourceManager::Precache(int groupid) {
         Impl::Entry& e = *impl_->entries[i];
         if (groupid != 0 && e.desc.resgroup != groupid) continue;
         if (!impl_->Load(e)) ok = false;
+        impl_->Relink(e);
     }
     return ok;
 }
@@ -294,7 +308,9 @@ hgeFont* hgeResourceManager::GetFont(const char* name) {
 
 hgeParticleSystem* hgeResourceManager::GetParticleSystem(const char* name) {
     Impl::Entry* e = impl_->Find(RES_PARTICLE, name);
-    return e && impl_->Load(*e) ? e->particles.get() : nullptr;
+    if (!e || !impl_->Load(*e)) return nullptr;
+    impl_->Relink(*e);
+    return e->particles.get();
 }
 
 hgeStringTable* hgeResourceManager::GetStringTable(const char* name, int resgroup) {

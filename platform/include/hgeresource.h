@@ -96,7 +96,9 @@ public:
     // invalid, including the texture handle inside sprites that use it: sprites made
     // elsewhere from GetTexture, and sprites and animations of other groups whose
     // texture= names a texture of this group (or a file first asked for by this
-    // group). Purge a group only when nothing still draws with it.
+    // group). Purge a group only when nothing still draws with it. A particle system of
+    // another group whose sprite= is purged here draws nothing (its info.sprite is null)
+    // until GetParticleSystem or Precache gives it the sprite again.
     void Purge(int groupid = 0);
 
     // The raw bytes of a Resource block, or of a file of that name (kept under the name

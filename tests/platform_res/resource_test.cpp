@@ -305,6 +305,36 @@ TEST_F(Resources, ResourcesStayUntilTheirGroupIsPurged) {
     EXPECT_FALSE(rm.IsResourceLoaded(RES_SPRITE, "cursor"));
 }
 
+// A particle system keeps drawing with its sprite when the sprite's own group is
+// purged and loaded again; it never draws with the freed one.
+TEST_F(Resources, ParticleSystemOutlivesThePurgeOfItsSpritesGroup) {
+    Write("data/Resource/fx.res",
+          "Texture atlas\n{\n filename=data\\Textures\\Atlas.png\n resgroup=1\n}\n"
+          "Sprite dot\n{\n texture=atlas\n rect=0,0,4,4\n hotspot=2,2\n resgroup=1\n}\n"
+          "Particle fx\n{\n filename=data\\ParticleSystem\\sparks.psi\n sprite=dot\n resgroup=2\n}\n");
+    hgeResourceManager rm("data/Resource/fx.res");
+    hgeParticleSystem* fx = rm.GetParticleSystem("fx");
+    ASSERT_NE(fx, nullptr);
+    rm.Purge(1);
+    EXPECT_FALSE(rm.IsResourceLoaded(RES_SPRITE, "dot"));
+    EXPECT_TRUE(rm.IsResourceLoaded(RES_PARTICLE, "fx"));
+    EXPECT_EQ(fx->info.sprite, nullptr);  // not left pointing at the freed sprite
+    Begin();
+    fx->Render();  // draws nothing, touches nothing freed
+    EndAndRead();
+
+    // Asked for again, it draws with the sprite loaded afresh.
+    ASSERT_EQ(rm.GetParticleSystem("fx"), fx);
+    EXPECT_EQ(fx->info.sprite, rm.GetSprite("dot"));
+    fx->FireAt(300, 300);
+    fx->Update(0.1f);
+    ASSERT_GT(fx->GetParticlesAlive(), 0);
+    Begin();
+    fx->Render();
+    EndAndRead();
+    EXPECT_EQ(At(300, 300), 0xFFFFFFFFu);
+}
+
 TEST_F(Resources, FilesAskedForByNameJoinTheGivenGroup) {
     hgeResourceManager rm;  // no script
     HTEXTURE t = rm.GetTexture("data\\TEXTURES\\spare.png", 7);
