@@ -99,6 +99,7 @@ std::string ResolvePath(const std::string& path) {
     while (pos <= norm.size()) {
         size_t next = norm.find('/', pos);
         if (next == std::string::npos) next = norm.size();
+        const size_t start = pos;
         std::string comp = norm.substr(pos, next - pos);
         pos = next + 1;
         if (comp.empty()) continue;
@@ -115,7 +116,9 @@ std::string ResolvePath(const std::string& path) {
         if (FindEntry(cur.empty() ? std::string(".") : cur, comp, found)) {
             cur = Join(cur, found);
         } else {
-            return norm;
+            // The rest does not exist yet: keep it as given, below the folders that do,
+            // so a new file goes into the folder that reads would find.
+            return Join(cur, norm.substr(start));
         }
     }
     if (!norm.empty() && norm.back() == '/' && (cur.empty() || cur.back() != '/')) cur += '/';

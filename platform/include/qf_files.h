@@ -12,7 +12,8 @@ namespace qf {
 std::string NormalizeSeparators(const std::string& path);
 
 // The path as it exists on disk: the exact path when it exists, else each component
-// matched case-blind against its folder. When nothing matches, the normalised path.
+// matched case-blind against its folder. Components that do not exist (yet) are kept as
+// given, below the part that was found.
 // Relative paths are taken against the working folder.
 std::string ResolvePath(const std::string& path);
 

@@ -44,6 +44,16 @@ TEST_F(Files, BackslashesAndAnyCaseFindTheFile) {
     EXPECT_EQ(qf::ResolvePath(game + "/data/SUB/late.png"), game + "/data/sub/Late.PNG");
 }
 
+TEST_F(Files, NewFileGoesIntoTheFolderThatMatchesInAnotherCase) {
+    std::string game = Path("game");
+    EXPECT_EQ(qf::ResolvePath(game + "\\Data\\SUB\\new.xml"), game + "/data/sub/new.xml");
+    EXPECT_EQ(qf::ResolvePath(game + "/DATA/NewFolder/x.xml"), game + "/data/NewFolder/x.xml");
+    std::string error;
+    ASSERT_TRUE(qf::WriteFileAtomic(game + "\\Data\\SUB\\new.xml", std::string("saved"), &error)) << error;
+    EXPECT_EQ(qftest::ReadAll(game + "/data/sub/new.xml"), "saved");
+    EXPECT_FALSE(std::filesystem::exists(game + "/Data")) << "no second folder in another case";
+}
+
 TEST_F(Files, ListingsAreSortedCaseBlind) {
     std::vector<std::string> files = qf::ListDirectory(Path("game/data/LIST"), true, false);
     std::vector<std::string> want = {"_x.dat", "A.txt", "b.txt", "B2.txt", "c.TXT"};
