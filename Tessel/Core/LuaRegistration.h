@@ -86,26 +86,27 @@
     ROW(27, CreditsScreen, "CreditsScreen CreateCreditsScreen")                            \
     ROW(28, LoadScreen, "LoadScreen CreateLoadScreen")                                     \
     ROW(29, PlayersScreen, "PlayersScreen CreatePlayersScreen")                            \
-    ROW(30, Player, "SPlayer")                                                             \
-    ROW(31, GameScreen, "CGameScreen")                                                     \
-    ROW(32, ScriptedGameScreen, "CScriptedGameScreen CreateScriptedScreen")                \
-    ROW(33, LevelScreen, "CLevelScreen QuestionListener")                                  \
-    ROW(34, LevelLoading, "StartLevelLoading")                                             \
-    ROW(35, Panel, "CPanel GetStartHintTimer GetStartMiniGameTimer PANEL_BACK_HIDDEN_Y")   \
-    ROW(36, Task, "CTask")                                                                 \
-    ROW(37, Inventory, "ToolInfo CInventory")                                              \
-    ROW(38, GameState, "CGameStateRecord CGameState")                                      \
-    ROW(39, PlayField, "CPlayField")                                                       \
-    ROW(40, GameObjectBase, "CGameObjectBase IsIntersect")                                 \
-    ROW(41, GameObject, "CGameObject")                                                     \
-    ROW(42, SoundEntity, "SoundEntity CreateSoundEntity")                                  \
-    ROW(43, MusicEntity, "MusicEntity CreateMusicEntity")                                  \
-    ROW(44, ParticleSystemEntity, "CParticleSystemEntity CreateParticleSystemEntity")      \
-    ROW(45, GameManager, "CGameManager Vector Rect Engine")                                \
-    ROW(46, ResourcePreloadManager, "CResourcePreloadManager IsPreloadManagerEnabled")     \
-    ROW(47, MovieEntity, "MovieEntity CreateMovieEntity")                                  \
-    ROW(48, FlashEntity, "CFlashEntity CreateFlashEntity")                                 \
-    ROW(49, DesktopExtras, "SetSystemWallpaper SetSystemScreenSaver SaveResourceIntoMyDocumetsFolder")
+    ROW(30, XMLDocument, "XMLDocument XMLElement XMLAttribute vector_XMLElement vector_XMLAttribute") \
+    ROW(31, Player, "SPlayer")                                                             \
+    ROW(32, GameScreen, "CGameScreen")                                                     \
+    ROW(33, ScriptedGameScreen, "CScriptedGameScreen CreateScriptedScreen")                \
+    ROW(34, LevelScreen, "CLevelScreen QuestionListener")                                  \
+    ROW(35, LevelLoading, "StartLevelLoading")                                             \
+    ROW(36, Panel, "CPanel GetStartHintTimer GetStartMiniGameTimer PANEL_BACK_HIDDEN_Y")   \
+    ROW(37, Task, "CTask")                                                                 \
+    ROW(38, Inventory, "ToolInfo CInventory")                                              \
+    ROW(39, GameState, "CGameStateRecord CGameState")                                      \
+    ROW(40, PlayField, "CPlayField")                                                       \
+    ROW(41, GameObjectBase, "CGameObjectBase IsIntersect")                                 \
+    ROW(42, GameObject, "CGameObject")                                                     \
+    ROW(43, SoundEntity, "SoundEntity CreateSoundEntity")                                  \
+    ROW(44, MusicEntity, "MusicEntity CreateMusicEntity")                                  \
+    ROW(45, ParticleSystemEntity, "CParticleSystemEntity CreateParticleSystemEntity")      \
+    ROW(46, GameManager, "CGameManager Vector Rect Engine")                                \
+    ROW(47, ResourcePreloadManager, "CResourcePreloadManager IsPreloadManagerEnabled")     \
+    ROW(48, MovieEntity, "MovieEntity CreateMovieEntity")                                  \
+    ROW(49, FlashEntity, "CFlashEntity CreateFlashEntity")                                 \
+    ROW(50, DesktopExtras, "SetSystemWallpaper SetSystemScreenSaver SaveResourceIntoMyDocumetsFolder")
 
 namespace Tessel
 {

@@ -28,7 +28,7 @@ TEST(RegistrationOrderTest, AllRowsRunOnceInOrderBeforeTheFirstScriptLine)
 {
     ASSERT_FALSE(Tessel::CScriptManager::HasInstance());
     const std::vector<LuaRegistrationRow>& rows = Tessel::LuaRegistrationRows();
-    ASSERT_EQ(rows.size(), 49u);
+    ASSERT_EQ(rows.size(), 50u);
 
     // The first script line looks at the first Lua name of every row.
     std::string script = "seen = {}\n";
@@ -62,7 +62,7 @@ TEST(RegistrationOrderTest, AllRowsRunOnceInOrderBeforeTheFirstScriptLine)
             EXPECT_FALSE(defined) << FirstName(row) << " is defined, but row " << row.rank << " was never queued";
         }
     }
-    std::cout << "Lua registration rows (" << (49 - missing) << " built, " << missing << " missing):\n"
+    std::cout << "Lua registration rows (" << (50 - missing) << " built, " << missing << " missing):\n"
               << table.str();
     ::testing::Test::RecordProperty("rows_missing", missing);
 
