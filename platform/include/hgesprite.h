@@ -64,8 +64,9 @@ public:
         *w = width;
         *h = height;
     }
-    DWORD GetColor(int i = 0) const { return quad.v[i].col; }
-    float GetZ(int i = 0) const { return quad.v[i].z; }
+    // Of vertex i; an index outside 0..3 (a script may pass one) gives 0.
+    DWORD GetColor(int i = 0) const { return i >= 0 && i < 4 ? quad.v[i].col : 0; }
+    float GetZ(int i = 0) const { return i >= 0 && i < 4 ? quad.v[i].z : 0.0f; }
     int GetBlendMode() const { return quad.blend; }
     void GetHotSpot(float* x, float* y) const {
         *x = hotX;

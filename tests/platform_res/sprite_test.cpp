@@ -187,6 +187,12 @@ TEST_F(Sprite, ColourZAndBlendGoToTheQuad) {
     EXPECT_EQ(s.GetColor(2), 0x80FFFFFFu);
     EXPECT_EQ(s.GetZ(1), 0.25f);
     EXPECT_EQ(s.GetZ(3), 0.75f);
+    s.SetColor(0x12345678, 4);  // indexes outside 0..3 touch and read nothing
+    for (int bad : {-1, 4, 1000}) {
+        EXPECT_EQ(s.GetColor(bad), 0u) << bad;
+        EXPECT_EQ(s.GetZ(bad), 0.0f) << bad;
+    }
+    EXPECT_EQ(s.GetColor(3), 0xFF336699u);
     s.SetColor(0xFF336699);
     s.SetBlendMode(BLEND_COLORADD | BLEND_ALPHABLEND);
     EXPECT_EQ(s.GetBlendMode(), BLEND_COLORADD | BLEND_ALPHABLEND);
