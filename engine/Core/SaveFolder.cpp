@@ -99,6 +99,8 @@ bool SameCaseBlind(const std::string& a, const std::string& b) {
 
 std::string Escape(const std::string& s, bool name) {
     std::string out;
+    // A name line must not read back as a section or a comment.
+    if (name && !s.empty() && (s[0] == '[' || s[0] == ';')) out += '\\';
     for (char c : s) {
         switch (c) {
             case '\\': out += "\\\\"; break;

@@ -123,6 +123,25 @@ TEST_F(SaveFolderTest, RegistryKeyStore) {
     EXPECT_FALSE(closed.SetString("x", "y"));
 }
 
+TEST_F(SaveFolderTest, RegistryValueNamesThatLookLikeSectionsOrComments) {
+    {
+        CRegistryKey key("Software\\Game", dir.path());
+        EXPECT_TRUE(key.SetString("one", "[Other]"));
+        EXPECT_TRUE(key.SetString("two", ";note"));
+        EXPECT_TRUE(key.SetString("three", "plain"));
+    }
+    CRegistryKey again("Software\\Game", dir.path());
+    std::string v;
+    ASSERT_TRUE(again.GetString("[Other]", v));
+    EXPECT_EQ(v, "one");
+    ASSERT_TRUE(again.GetString(";note", v));
+    EXPECT_EQ(v, "two");
+    ASSERT_TRUE(again.GetString("plain", v));
+    EXPECT_EQ(v, "three");
+    CRegistryKey other("Other", dir.path());
+    EXPECT_TRUE(other.IsCreated()) << "a value name made no key of its own";
+}
+
 TEST_F(SaveFolderTest, RegistryWriteFailureIsReported) {
     WriteAll(dir / "file", "");
     CRegistryKey key("Software\\Game", dir / "file");  // a file, not a folder
