@@ -96,16 +96,7 @@ void hgeAnimation::SetFrame(int n) {
         }
     }
 
-    float tx1 = fx / tex_width, ty1 = fy / tex_height;
-    float tx2 = (fx + width) / tex_width, ty2 = (fy + height) / tex_height;
-    quad.v[0].tx = tx1;
-    quad.v[0].ty = ty1;
-    quad.v[1].tx = tx2;
-    quad.v[1].ty = ty1;
-    quad.v[2].tx = tx2;
-    quad.v[2].ty = ty2;
-    quad.v[3].tx = tx1;
-    quad.v[3].ty = ty2;
+    LayTextureRect(fx, fy, width, height);
 
     // Keep the flips.
     bool bX = bXFlip, bY = bYFlip, bHS = bHSFlip;

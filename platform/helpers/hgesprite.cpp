@@ -13,6 +13,15 @@ void SwapColumns(hgeQuad& q) {
     std::swap(q.v[3].ty, q.v[2].ty);
 }
 
+// The surface size texture coordinates are divided by: 1 x 1 without a texture, and for
+// a texture the device cannot size, so no coordinate becomes infinite.
+void SurfaceSize(HGE* hge, HTEXTURE tex, float& w, float& h) {
+    w = tex ? float(hge->Texture_GetWidth(tex)) : 1.0f;
+    h = tex ? float(hge->Texture_GetHeight(tex)) : 1.0f;
+    if (!(w > 0.0f)) w = 1.0f;
+    if (!(h > 0.0f)) h = 1.0f;
+}
+
 void SwapRows(hgeQuad& q) {
     std::swap(q.v[0].tx, q.v[3].tx);
     std::swap(q.v[0].ty, q.v[3].ty);
@@ -32,16 +41,7 @@ hgeSprite::hgeSprite(HTEXTURE tex, float x, float y, float w, float h) {
     ty = y;
     width = w;
     height = h;
-    if (tex) {
-        tex_width = float(hge->Texture_GetWidth(tex));
-        tex_height = float(hge->Texture_GetHeight(tex));
-    } else {
-        tex_width = 1.0f;
-        tex_height = 1.0f;
-    }
-    // A texture the device cannot size must not turn every coordinate into infinity.
-    if (!(tex_width > 0.0f)) tex_width = 1.0f;
-    if (!(tex_height > 0.0f)) tex_height = 1.0f;
+    SurfaceSize(hge, tex, tex_width, tex_height);
 
     hotX = hotY = 0.0f;
     bXFlip = bYFlip = bHSFlip = false;
@@ -53,6 +53,15 @@ hgeSprite::hgeSprite(HTEXTURE tex, float x, float y, float w, float h) {
     quad.tex = tex;
     quad.blend = BLEND_DEFAULT;
 
+    LayTextureRect(x, y, w, h);
+
+    for (hgeVertex& v : quad.v) {
+        v.z = 0.5f;
+        v.col = 0xFFFFFFFF;
+    }
+}
+
+void hgeSprite::LayTextureRect(float x, float y, float w, float h) {
     float tx1 = x / tex_width, ty1 = y / tex_height;
     float tx2 = (x + w) / tex_width, ty2 = (y + h) / tex_height;
     quad.v[0].tx = tx1;
@@ -63,11 +72,6 @@ hgeSprite::hgeSprite(HTEXTURE tex, float x, float y, float w, float h) {
     quad.v[2].ty = ty2;
     quad.v[3].tx = tx1;
     quad.v[3].ty = ty2;
-
-    for (hgeVertex& v : quad.v) {
-        v.z = 0.5f;
-        v.col = 0xFFFFFFFF;
-    }
 }
 
 hgeSprite::hgeSprite(const hgeSprite& spr) : hge(hgeCreate(HGE_VERSION)) {
@@ -232,15 +236,7 @@ hgeRect* hgeSprite::GetBoundingBoxEx(float x, float y, float rot, float hscale, 
 void hgeSprite::SetTexture(HTEXTURE tex) {
     float tw, th;
     quad.tex = tex;
-    if (tex) {
-        tw = float(hge->Texture_GetWidth(tex));
-        th = float(hge->Texture_GetHeight(tex));
-    } else {
-        tw = 1.0f;
-        th = 1.0f;
-    }
-    if (!(tw > 0.0f)) tw = 1.0f;
-    if (!(th > 0.0f)) th = 1.0f;
+    SurfaceSize(hge, tex, tw, th);
 
     if (tw != tex_width || th != tex_height) {
         // Same rectangle in texels on the new surface.
@@ -261,16 +257,7 @@ void hgeSprite::SetTextureRect(float x, float y, float w, float h, bool adjSize)
         height = h;
     }
 
-    float tx1 = tx / tex_width, ty1 = ty / tex_height;
-    float tx2 = (tx + w) / tex_width, ty2 = (ty + h) / tex_height;
-    quad.v[0].tx = tx1;
-    quad.v[0].ty = ty1;
-    quad.v[1].tx = tx2;
-    quad.v[1].ty = ty1;
-    quad.v[2].tx = tx2;
-    quad.v[2].ty = ty2;
-    quad.v[3].tx = tx1;
-    quad.v[3].ty = ty2;
+    LayTextureRect(tx, ty, w, h);
 
     // The fresh coordinates are unflipped; mirror them for the flips in force.
     if (bXFlip) SwapColumns(quad);
@@ -323,10 +310,7 @@ void hgeSprite::SetTexture2(HTEXTURE tex2, float x, float y, float w, float h) {
         return;
     }
     tex2SpareX = tex2SpareY = 1.0f;
-    tex2_width = float(hge->Texture_GetWidth(tex2));
-    tex2_height = float(hge->Texture_GetHeight(tex2));
-    if (!(tex2_width > 0.0f)) tex2_width = 1.0f;
-    if (!(tex2_height > 0.0f)) tex2_height = 1.0f;
+    SurfaceSize(hge, tex2, tex2_width, tex2_height);
 
     float tx1 = x / tex2_width, ty1 = y / tex2_height;
     float tx2 = (x + w) / tex2_width, ty2 = (y + h) / tex2_height;

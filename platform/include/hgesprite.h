@@ -90,6 +90,9 @@ public:
 protected:
     hgeSprite();
 
+    // The first texture's coordinates of the four vertices from a rectangle in texels of
+    // the current surface, unflipped.
+    void LayTextureRect(float x, float y, float w, float h);
     // The quad's second-texture offset for Render and RenderEx (before rotation).
     void Texture2Offset(float* ox, float* oy) const;
 
