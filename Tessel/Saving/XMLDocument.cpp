@@ -4,6 +4,7 @@
 
 #include <tinyxml.h>
 
+#include <new>
 #include <utility>
 
 #include "Tessel/Saving/SavingText.h"
@@ -118,7 +119,14 @@ void RunParse(ParseJob& job) {
 }
 
 void* ParseThread(void* arg) {
-    RunParse(*static_cast<ParseJob*>(arg));
+    ParseJob& job = *static_cast<ParseJob*>(arg);
+    try {
+        RunParse(job);
+    } catch (const std::bad_alloc&) {
+        // Out of memory on a huge file: refused like one that is too large.
+        job.root.reset();
+        job.errorId = XMLDocument::kTooLargeErrorId;
+    }
     return nullptr;
 }
 
