@@ -79,7 +79,9 @@ protected:
 };
 
 // A sound effect, decoded into memory. A cyclic sound restarts whenever it stops by
-// itself.
+// itself, and its update runs no fades: with the fading flag set it plays on at the
+// level it started from, and Stop only marks a fade-out that never runs. Cycling with
+// fades is the caller's job (Play(false) again when the stream has stopped).
 class CSoundTrack : public CTrack {
 public:
     using CTrack::CTrack;
