@@ -186,6 +186,9 @@ CEngine::~CEngine() {
     Html().Info("HGE is destroyed.");
     if (hge) hge->Release();
     m_pHGE = nullptr;
+    // Rows held for a log that start-up never opened go to this engine's save folder
+    // now, while it can still be asked for it.
+    if (g_pEngine == this) Html().FlushPending();
     // Nothing may reach a destroyed engine through the process-wide pointer.
     if (g_pEngine == this) g_pEngine = nullptr;
 }

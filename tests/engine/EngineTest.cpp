@@ -314,6 +314,22 @@ TEST_F(EngineRun, PlatformStartFailureEndsStartUp) {
     EXPECT_TRUE(InOrder(HtmlRows(run.html), {"Error: Error HGE creating.", "Info: EntityManager is destroyed: 0"}));
 }
 
+TEST_F(EngineRun, RowsOfAnEngineThatNeverStartedReachTheSaveFolder) {
+    ChildRun run = InChild(dir, env, [&](std::ostream&) {
+        {
+            TestEngine engine(Save());
+            CHtmlLog::Instance().Warning("Unable to find suitable folder to save data.");
+        }
+        return 0;
+    });
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(InOrder(HtmlRows(run.html), {"Warning: Unable to find suitable folder to save data.",
+                                             "Info: EntityManager is destroyed: 0",
+                                             "Info: AudioManager is destroyed: 0", "Info: HGE is destroyed."}))
+        << run.html;
+    EXPECT_EQ(CountOf(run.html, "Computername:"), 1u);
+}
+
 TEST_F(EngineRun, IniSeedIsKeptAndMissingWindowedMeansFullScreen) {
     WriteAll(dir / "app.ini", "[SYSTEM]\nSysCursor=1\n");
     auto start = [&] {
