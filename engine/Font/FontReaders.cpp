@@ -5,6 +5,8 @@
 #include <climits>
 #include <cstring>
 
+#include "engine/Core/Helpers.h"
+
 namespace qffont {
 
 namespace {
@@ -146,6 +148,37 @@ bool ParseTextFont(const char* data, size_t size, std::vector<TextLine>& out) {
         p = lineEnd;
     }
     return !first;
+}
+
+bool WalkXmlFont(const Tessel::XMLDocument::XMLElement& root, const std::string& fontPath,
+                 const std::function<bool(int, const std::string&)>& page,
+                 const std::function<void(const XmlChar&)>& glyph) {
+    for (const auto& group : root.GetChildren()) {
+        if (group->GetName() == "pages") {
+            for (const auto& p : group->GetChildren()) {
+                if (p->GetName() != "page") continue;
+                if (!page(FromString<int>(p->GetAttributeValue("id")), PagePath(fontPath, p->GetAttributeValue("file"))))
+                    return false;
+            }
+        } else if (group->GetName() == "chars") {
+            for (const auto& ch : group->GetChildren()) {
+                if (ch->GetName() != "char") continue;
+                auto attr = [&ch](const char* name) { return FromString<int>(ch->GetAttributeValue(name)); };
+                XmlChar c;
+                c.id = attr("id");
+                c.x = attr("x");
+                c.y = attr("y");
+                c.width = attr("width");
+                c.height = attr("height");
+                c.xoffset = attr("xoffset");
+                c.yoffset = attr("yoffset");
+                c.xadvance = attr("xadvance");
+                c.page = attr("page");
+                glyph(c);
+            }
+        }
+    }
+    return true;
 }
 
 std::string SheetPath(const std::string& fontPath, const std::string& sheet) {

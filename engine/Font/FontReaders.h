@@ -5,8 +5,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "Tessel/Saving/XMLDocument.h"
 
 namespace qffont {
 
@@ -22,6 +25,18 @@ struct TextLine {
 // at "\n" or "\r" (or a zero byte, which ends the text); "Char" lines with a code above
 // 255 or without all six numbers are left out, like every other line.
 bool ParseTextFont(const char* data, size_t size, std::vector<TextLine>& out);
+
+// One "char" element of the XML form, every attribute read as a decimal int.
+struct XmlChar {
+    int id = 0, x = 0, y = 0, width = 0, height = 0, xoffset = 0, yoffset = 0, xadvance = 0, page = 0;
+};
+
+// Walks the XML form's tree: every "page" of "pages" goes to page (id, the page file's
+// path from PagePath); a false result ends the walk, and the result is false. Every
+// "char" of "chars" goes to glyph. Other elements are left alone.
+bool WalkXmlFont(const Tessel::XMLDocument::XMLElement& root, const std::string& fontPath,
+                 const std::function<bool(int, const std::string&)>& page,
+                 const std::function<void(const XmlChar&)>& glyph);
 
 // The font file's path with its own name replaced by the sheet's (after the last "\",
 // else the last "/"; without either the sheet's name alone).

@@ -8,7 +8,6 @@
 #include <set>
 
 #include "Tessel/Saving/XMLDocument.h"
-#include "engine/Core/Helpers.h"
 #include "engine/Font/FontReaders.h"
 #include "hgeresource.h"
 #include "hgesprite.h"
@@ -99,40 +98,27 @@ bool hgeFont::Load(const char* filename, bool bMipmap) {
 
 bool hgeFont::LoadXml(const char* filename) {
     Tessel::XMLDocument doc("font");
-    if (!doc.Load(filename)) return false;
-    const Tessel::XMLDocument::XMLElement* root = doc.GetRootElement();
-    if (!root) return false;
-    for (const auto& group : root->GetChildren()) {
-        if (group->GetName() == "pages") {
-            for (const auto& page : group->GetChildren()) {
-                if (page->GetName() != "page") continue;
-                int id = FromString<int>(page->GetAttributeValue("id"));
-                std::string path = qffont::PagePath(filename, page->GetAttributeValue("file"));
-                HTEXTURE tex = hge->Texture_Load(path.c_str(), 0, false);
-                if (!tex) return false;  // the text reader has the last word
-                auto it = pages.find(id);
-                if (it != pages.end()) oldSheets.push_back(it->second);
-                pages[id] = tex;
-            }
-        } else if (group->GetName() == "chars") {
-            for (const auto& ch : group->GetChildren()) {
-                if (ch->GetName() != "char") continue;
-                auto page = pages.find(FromString<int>(ch->GetAttributeValue("page")));
-                if (page == pages.end()) continue;
-                int code = FromString<int>(ch->GetAttributeValue("id"));
-                float h = float(FromString<int>(ch->GetAttributeValue("height")));
-                AddGlyph(code, page->second, float(FromString<int>(ch->GetAttributeValue("x"))),
-                         float(FromString<int>(ch->GetAttributeValue("y"))),
-                         float(FromString<int>(ch->GetAttributeValue("width"))), h);
-                pre[code] = 0.0f;
-                post[code] = 0.0f;
-                xOffset[code] = float(FromString<int>(ch->GetAttributeValue("xoffset")));
-                yOffset[code] = float(FromString<int>(ch->GetAttributeValue("yoffset")));
-                xAdvance[code] = float(FromString<int>(ch->GetAttributeValue("xadvance")));
-                if (h > fHeight) fHeight = h;
-            }
-        }
-    }
+    if (!doc.Load(filename) || !doc.GetRootElement()) return false;
+    auto page = [this](int id, const std::string& path) {
+        HTEXTURE tex = hge->Texture_Load(path.c_str(), 0, false);
+        if (!tex) return false;  // the text reader has the last word
+        auto it = pages.find(id);
+        if (it != pages.end()) oldSheets.push_back(it->second);  // glyphs may still draw with it
+        pages[id] = tex;
+        return true;
+    };
+    auto glyph = [this](const qffont::XmlChar& c) {
+        auto p = pages.find(c.page);
+        if (p == pages.end()) return;
+        AddGlyph(c.id, p->second, float(c.x), float(c.y), float(c.width), float(c.height));
+        pre[c.id] = 0.0f;
+        post[c.id] = 0.0f;
+        xOffset[c.id] = float(c.xoffset);
+        yOffset[c.id] = float(c.yoffset);
+        xAdvance[c.id] = float(c.xadvance);
+        if (float(c.height) > fHeight) fHeight = float(c.height);
+    };
+    if (!qffont::WalkXmlFont(*doc.GetRootElement(), filename, page, glyph)) return false;
     bXmlMetrics = true;
     return true;
 }
