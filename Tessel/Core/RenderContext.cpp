@@ -11,13 +11,18 @@ namespace {
 CRenderContext* g_applicationContext = nullptr;
 CRenderContext* g_overrideContext = nullptr;
 
-// Truncation toward zero, kept inside a range the platform can add and subtract
-// without overflow (NaN counts as 0).
+// Coordinates this far out are off every target (no texture or target is wider than
+// 16384). Keeping them inside this range spares the platform overflows, and the GL
+// driver too: some keep scissor coordinates in 16 bits and wrap larger ones.
+const float kCoordLimit = 32767.0f;
+
+bool InRange(float v) { return v >= -kCoordLimit && v <= kCoordLimit; }
+
+// Truncation toward zero, clamped to the range above (NaN counts as 0).
 int Truncate(float v) {
-    const float kLimit = 1073741824.0f;
     if (!(v == v)) return 0;
-    if (v > kLimit) return int(kLimit);
-    if (v < -kLimit) return -int(kLimit);
+    if (v > kCoordLimit) return int(kCoordLimit);
+    if (v < -kCoordLimit) return -int(kCoordLimit);
     return int(v);
 }
 }  // namespace
@@ -78,12 +83,15 @@ void CRenderClipper::BeginClipping() const {
     HGE* hge = KitPlatform();
     if (!hge) return;
     const int x = Truncate(m_left), y = Truncate(m_top);
-    int w = Truncate(m_right - m_left), h = Truncate(m_bottom - m_top);
+    // The size is the difference truncated (10.7 .. 111.6 gives 100), unless the edges
+    // had to be clamped.
+    int w = InRange(m_left) && InRange(m_right) ? Truncate(m_right - m_left) : Truncate(m_right) - x;
+    int h = InRange(m_top) && InRange(m_bottom) ? Truncate(m_bottom - m_top) : Truncate(m_bottom) - y;
     // The platform reads a width of 0 as "the whole target"; an empty or inverted
     // rectangle must instead hide the owner, which a negative size does.
     if (w <= 0 || h <= 0) {
-        w = -1;
-        h = -1;
+        hge->Gfx_SetClipping(0, 0, -1, -1);
+        return;
     }
     hge->Gfx_SetClipping(x, y, w, h);
 }

@@ -346,10 +346,11 @@ std::vector<CResourcePreloadManager::GroupView> CResourcePreloadManager::Groups(
     std::lock_guard<std::mutex> lock(m_lock);
     std::vector<GroupView> out;
     for (const Group& g : m_groups) {
-        GroupView v{g.name, {}, {}, g.age};
+        GroupView v{g.name, {}, {}, {}, g.age};
         for (const TextureEntry& e : g.textures) {
             v.textures.push_back(e.name);
             v.loaded.push_back(e.loaded);
+            v.readAhead.push_back(e.readAhead);
         }
         out.push_back(std::move(v));
     }

@@ -95,6 +95,7 @@ public:
         std::string name;
         std::vector<std::string> textures;
         std::vector<bool> loaded;
+        std::vector<bool> readAhead;
         int age;
     };
     std::vector<GroupView> Groups();

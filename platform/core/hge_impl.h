@@ -18,6 +18,7 @@ class GfxDevice;
 }
 namespace qf {
 class FrameTimeSmoother;
+HCURSOR GetSystemArrowCursor();
 }
 
 // Letterboxing of the logical picture inside a window or a full-screen desktop.
@@ -135,6 +136,9 @@ public:
     void LogicalToWindow(float lx, float ly, float& wx, float& wy) const;
     // A cursor is about to be freed: the window falls back to the system arrow if it shows it.
     void ForgetCursor(HCURSOR cursor);
+    // The cursor shape the window uses while the pointer shows: the last System_SetCursor
+    // (null: none at all), or the system arrow before any.
+    HCURSOR CurrentCursor() const { return cursorSet_ ? cursor_ : qf::GetSystemArrowCursor(); }
 
 private:
     HGE_Impl();
