@@ -64,6 +64,7 @@ hgeFont::hgeFont(HTEXTURE tex, const char* description)
 hgeFont::hgeFont(HTEXTURE tex, const char* description, size_t size) : hgeFont() {
     sName = "SystemFont";
     givenTexture = tex;
+    hasGivenTexture = true;
     if (tex) pages[0] = tex;
     LoadText(description, size, sName, false);
 }
@@ -132,7 +133,7 @@ bool hgeFont::LoadText(const char* data, size_t size, const std::string& fontPat
     HTEXTURE sheet = givenTexture;
     for (const qffont::TextLine& line : lines) {
         if (line.kind == qffont::TextLine::kBitmap) {
-            if (givenTexture) continue;
+            if (hasGivenTexture) continue;
             HTEXTURE tex = 0;
             if (!line.bitmap.empty()) {
                 std::string path = qffont::SheetPath(fontPath, line.bitmap);
@@ -146,7 +147,7 @@ bool hgeFont::LoadText(const char* data, size_t size, const std::string& fontPat
             continue;
         }
         if (!sheet) continue;
-        if (!givenTexture && letters.count(line.code)) continue;  // the first definition wins
+        if (!hasGivenTexture && letters.count(line.code)) continue;  // the first definition wins
         AddGlyph(line.code, sheet, float(line.x), float(line.y), float(line.w), float(line.h));
         pre[line.code] = float(line.pre);
         post[line.code] = float(line.post);

@@ -109,7 +109,7 @@ protected:
     void TearDown() override {
         delete engine_;
         engine_ = nullptr;
-        for (const char* v : {"QF_FIXED_DT", "QF_FRAMES", "QF_INPUT"}) ::unsetenv(v);
+        for (const char* v : {"QF_FIXED_DT", "QF_FRAMES", "QF_INPUT", "QF_GAME_DIR"}) ::unsetenv(v);
         qf::ReloadHooks();
         CHtmlLog::Instance().Reset();
         std::error_code ec;

@@ -2,6 +2,7 @@
 // target holds afterwards.
 #include <cmath>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,8 @@ const Case kCases[] = {
     {"ping-pong turns again at 0", {{X, 0, 0}, {X, 1, 10}}, 14, {0.6f, 0.6f, 0.5f, 0.6f}, {{X, 0}}, false, 0.0f, 8},
     {"no keys: an empty time line", {}, 2, {0.5f, 0.6f}, {{X, 100}}, true, 1.0f},
 };
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
 class EffectorTable : public ::testing::TestWithParam<Case> {};
 

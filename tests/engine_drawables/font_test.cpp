@@ -1,12 +1,16 @@
 // Bitmap fonts: both file forms with known metrics, widths, the missing-glyph rule, the
 // word wrap of the box forms, colour tags, bad files, and glyphs drawn on the real
 // renderer at known pixels.
+#include <unistd.h>
+
 #include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "FontFixtures.h"
+#include "Tessel/Core/SystemFontData.h"
+#include "engine/Font/FontReaders.h"
 #include "engine/Font/hgefont.h"
 #include "hgesprite.h"
 
@@ -86,6 +90,28 @@ TEST_F(FontTest, XmlFormUsesOffsetsAndAdvances) {
     // Offsets times the scale: 4 right and 6 down; the pen moves (1 + 10) * 2.
     EXPECT_EQ(LitBox(0, 0, 121, 768), MakeBox(104, 106, 120, 138));
     EXPECT_EQ(LitBox(121, 0, 1024, 768), MakeBox(126, 106, 142, 138));
+}
+
+TEST_F(FontTest, XmlFontNamedWithoutAFolderFindsItsPagesBesideIt) {
+    ::setenv("QF_GAME_DIR", dir_.c_str(), 1);
+    qf::ReloadHooks();
+    char cwd[4096];
+    ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
+    ASSERT_EQ(::chdir(dir_.c_str()), 0);
+    hgeFont font("font.xml");
+    ASSERT_EQ(::chdir(cwd), 0);
+    EXPECT_TRUE(font.HasXmlMetrics());
+    EXPECT_EQ(font.GetStringWidth("A"), 10.0f);
+}
+
+TEST(FontPaths, SheetsAndPagesBesideTheFontFile) {
+    EXPECT_EQ(qffont::SheetPath("data\\fonts\\a.fnt", "a.png"), "data\\fonts\\a.png");
+    EXPECT_EQ(qffont::SheetPath("data/fonts/a.fnt", "a.png"), "data/fonts/a.png");
+    EXPECT_EQ(qffont::SheetPath("data\\x/a.fnt", "a.png"), "data\\a.png") << "the last backslash first";
+    EXPECT_EQ(qffont::SheetPath("a.fnt", "a.png"), "a.png");
+    EXPECT_EQ(qffont::PagePath("data/FontUnicode/a.xml", "a_0.png"), "data/FontUnicode/a_0.png");
+    EXPECT_EQ(qffont::PagePath("data\\a.xml", "a_0.png"), "data/a_0.png");
+    EXPECT_EQ(qffont::PagePath("a.xml", "a_0.png"), "a_0.png") << "not a path from the root";
 }
 
 TEST_F(FontTest, TextFormDrawsAtThePenWithScaleAndAlignment) {
@@ -201,6 +227,22 @@ TEST_F(FontTest, FontOnAGivenTexture) {
     EXPECT_EQ(font->GetSprite('A')->GetTexture(), tex);
     font.reset();
     EXPECT_EQ(hge_->Texture_GetWidth(tex), 0) << "the font frees its texture";
+}
+
+TEST_F(FontTest, TheBuiltInSystemFont) {
+    HTEXTURE tex = hge_->Texture_Load(reinterpret_cast<const char*>(Tessel::kSystemFontPng),
+                                      DWORD(Tessel::kSystemFontPngSize));
+    ASSERT_NE(tex, 0u);
+    hgeFont font(tex, Tessel::kSystemFontDescription);
+    EXPECT_EQ(font.GetGlyphCount(), 224u);
+    EXPECT_EQ(font.GetHeight(), 32.0f);
+    for (int code : {int(' '), int('"'), 0x7F, 0xFF}) EXPECT_NE(font.GetSprite(code), nullptr) << code;
+    Draw([&] { font.Render(100, 100, HGETEXT_LEFT, "Hi"); });
+    Box box = LitBox();
+    EXPECT_FALSE(box.empty);
+    EXPECT_GE(box.x1, 98);
+    EXPECT_GE(box.y1, 100);
+    EXPECT_LE(box.y2, 132);
 }
 
 TEST_F(FontTest, SettingsReachEveryGlyph) {
