@@ -7,6 +7,7 @@
 #include "engine/Core/CountBase.h"
 #include "engine/Core/EntityManager.h"
 #include "engine/Core/HtmlLog.h"
+#include "engine/Font/hgefont.h"
 #include "hgeresource.h"
 #include "hgesprite.h"
 #include "qf_files.h"
@@ -122,6 +123,8 @@ bool CEngine::Init() {
 
     // 11. The resource script, with group 1 loaded now.
     if (!m_resourceScript.empty()) {
+        // Font blocks load through the engine's bitmap font.
+        hgeFont::InstallResourceLoader();
         m_pResourceManager = new hgeResourceManager(m_resourceScript.c_str());
         hge->System_Log("----HINT: ResourceManager is created. Resource file: %s", m_resourceScript.c_str());
         Html().Info("ResourceManager is created. Resource file: " + m_resourceScript);

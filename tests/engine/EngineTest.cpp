@@ -19,6 +19,9 @@
 #include "engine/Core/EntityManager.h"
 #include "engine/Core/Helpers.h"
 #include "engine/Core/HtmlLog.h"
+#include "engine/Font/hgefont.h"
+#include "gl/image_decode.h"
+#include "hgeresource.h"
 #include "hge.h"
 #include "qf_files.h"
 #include "qf_hooks.h"
@@ -264,6 +267,26 @@ TEST_F(EngineRun, StartUpAndShutDownAreLoggedTwice) {
     EXPECT_EQ(run.html.rfind(CHtmlLog::kClosingText), run.html.size() - std::strlen(CHtmlLog::kClosingText));
     // The ini file was seeded into the save folder.
     EXPECT_EQ(ReadAll(dir / "save/app.ini"), ReadAll(dir / "app.ini"));
+}
+
+TEST_F(EngineRun, FontBlocksOfTheStartGroupLoadAsBitmapFonts) {
+    std::vector<uint32_t> white(16 * 16, 0xFFFFFFFF);
+    std::string png;
+    ASSERT_TRUE(qfimg::EncodePng(white.data(), 16, 16, png));
+    WriteAll(dir / "data/sheet.png", png);
+    WriteAll(dir / "data/small.fnt", "[HGEFONT]\nBitmap=sheet.png\nChar=\"A\",0,0,8,16,1,2\n");
+    WriteAll(dir / "data/Resource/main.res", "Font small\n{\n filename=data\\small.fnt\n resgroup=1\n}\n");
+    ChildRun run = InChild(dir, env, [&](std::ostream& out) {
+        TestEngine engine(Save());
+        engine.m_resourceScript = "data\\Resource\\main.res";
+        if (!engine.Init()) return 2;
+        hgeFont* font = engine.m_pResourceManager->GetFont("small");
+        out << (font ? font->GetStringWidth("AA") : -1.0f);
+        return 0;
+    });
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.results, "22");
+    EXPECT_TRUE(InOrder(HtmlRows(run.html), {"Info: Init resource group is loaded."}));
 }
 
 TEST_F(EngineRun, WithoutSoundCardStartUpGoesOn) {
