@@ -1,13 +1,13 @@
 #include "Tessel/Core/KitPlatform.h"
 
+#include "core/hge_impl.h"
+
 namespace Tessel {
 
 HGE* KitPlatform() {
-    // hgeCreate counts a reference; give it straight back so the kit never keeps the
-    // platform alive past its owner's Release.
-    HGE* hge = hgeCreate(HGE_VERSION);
-    if (hge) hge->Release();
-    return hge;
+    // Only a platform object someone holds: making one here (and giving it straight
+    // back) would hand out a pointer to an object already deleted.
+    return HGE_Impl::Current();
 }
 
 }  // namespace Tessel

@@ -6,7 +6,7 @@
 namespace Tessel {
 
 // The process's platform object, borrowed: whoever started the platform (the engine,
-// or a test) holds the reference. Null when hgeCreate gives nothing.
+// or a test) holds the reference. Null when no platform object exists.
 HGE* KitPlatform();
 
 }  // namespace Tessel

@@ -2,8 +2,11 @@
 
 #include <locale>
 
+#include "Tessel/Core/FileUtils.h"
 #include "Tessel/Core/KitPlatform.h"
+#include "Tessel/Core/SystemFontData.h"
 #include "Tessel/Core/TextureLoad.h"
+#include "engine/Font/hgefont.h"
 
 namespace Tessel {
 
@@ -12,7 +15,22 @@ CResourceManager& CResourceManager::GetInstance() {
     return *instance;
 }
 
-CResourceManager::CResourceManager() = default;
+const char* const CResourceManager::kSystemFontName = "SystemFont";
+
+CResourceManager::CResourceManager() { MakeSystemFont(); }
+
+void CResourceManager::MakeSystemFont() {
+    // The built-in font: its glyph sheet from the embedded PNG, its layout from the
+    // embedded description. Its texture is the font's, not in the texture map. Without
+    // a platform (only in tests) it waits for the first request that has one.
+    HGE* hge = KitPlatform();
+    if (!hge || m_fonts.count(kSystemFontName)) return;
+    HTEXTURE sheet =
+        hge->Texture_Load(reinterpret_cast<const char*>(kSystemFontPng), DWORD(kSystemFontPngSize), false);
+    FontHolder* holder = new FontHolder(new hgeFont(sheet, kSystemFontDescription));
+    holder->IncrementCount();
+    m_fonts.emplace(kSystemFontName, holder);
+}
 
 std::string CResourceManager::Key(const std::string& name) {
     std::string key = name;
@@ -64,6 +82,25 @@ void CResourceManager::UnloadTexture(TextureHolder* holder) {
         if (HGE* hge = KitPlatform()) hge->Texture_Free(tex);
     }
     delete holder;
+}
+
+CResourceManager::FontPtr CResourceManager::GetFont(const std::string& name, bool addRef, bool formatted) {
+    // Fonts are used from the main thread only: no lock.
+    if (name == kSystemFontName) MakeSystemFont();
+    auto it = m_fonts.find(name);
+    if (it == m_fonts.end()) {
+        if (!IsFileExists(name)) return FontPtr();
+        hgeFont* font = formatted ? new CFormat_hgeFont(name.c_str()) : new hgeFont(name.c_str());
+        FontHolder* holder = new FontHolder(font);
+        it = m_fonts.emplace(name, holder).first;
+        if (addRef) holder->IncrementCount();
+    }
+    return FontPtr(this, it->second, &CResourceManager::OnFontReleased);
+}
+
+int CResourceManager::FontCount(const std::string& name) const {
+    auto it = m_fonts.find(name);
+    return it == m_fonts.end() ? -1 : it->second->GetCount();
 }
 
 void CResourceManager::OnFontReleased(FontHolder*) {

@@ -180,6 +180,9 @@ inline std::vector<uint32_t> ReadPng(const std::string& path, int& w, int& h) {
 }
 
 inline void WritePng(const std::string& path, int w, int h, uint32_t argb) {
+    boost::system::error_code ec;
+    boost::filesystem::create_directories(boost::filesystem::path(path).parent_path(), ec);
+    qf::InvalidateDirectoryCache();
     std::vector<uint32_t> px(size_t(w) * h, argb);
     png_image img;
     std::memset(&img, 0, sizeof img);
