@@ -1,5 +1,6 @@
 #include "Tessel/Core/Application.h"
 
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -75,7 +76,10 @@ bool RunOpener(const std::string& opener, const std::string& address) {
         if (grandchild == 0) {
             ::setsid();
             // The game's own files (logs, sockets, the GPU) stay the game's.
-            for (int fd = 3; fd < 1024; ++fd) ::close(fd);
+#ifdef SYS_close_range
+            if (::syscall(SYS_close_range, 3u, ~0u, 0u) != 0)
+#endif
+                for (int fd = 3; fd < 1024; ++fd) ::close(fd);
             ::execv(argv[0], argv);
             ::_exit(127);
         }

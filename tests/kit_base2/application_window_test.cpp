@@ -154,28 +154,24 @@ TEST_F(AppWindow, SetFullScreenGoesWhereItMayAndSaysSoUnlessQuiet) {
     }
 }
 
-// A window that regains focus checks again against the desktop as it is now.
+// A window that regains focus checks again against the desktop as it is then. (The
+// platform calls these two on focus changes; here they are called directly, because
+// the desktop can only be changed outside the main loop.)
 TEST_F(AppWindow, FocusGainChecksTheWindowAgain) {
-    SetEnv(env, "QF_FRAMES", "4");
-    WriteAll(dir / "input.txt", "2 focus lost\n3 focus gained\n");
-    SetEnv(env, "QF_INPUT", dir / "input.txt");
     ChildRun run = InChild(dir, env, [&](std::ostream& out) {
         TestApp app(dir / "save/");
         if (!app.Init()) return 2;
-        app.onFocus = [&](bool gained) {
-            out << (gained ? "gained" : "lost") << " focus=" << app.HasFocus()
-                << " windowed=" << app.m_pHGE->System_GetState(HGE_WINDOWED) << "\n";
-            // The desktop shrinks while the window is away.
-            if (!gained) {
-                ::setenv("QF_DESKTOP", "1024x768", 1);
-                qf::ReloadHooks();
-            }
-        };
-        app.Run();
+        app.FocusLost();
+        out << "lost focus=" << app.HasFocus() << " windowed=" << app.m_pHGE->System_GetState(HGE_WINDOWED) << "\n";
+        ::setenv("QF_DESKTOP", "1024x768", 1);  // the desktop shrank meanwhile
+        qf::ReloadHooks();
+        app.FocusGain();
+        out << "gained focus=" << app.HasFocus() << " windowed=" << app.m_pHGE->System_GetState(HGE_WINDOWED)
+            << " desktop=" << app.GetDesktopWidth() << "x" << app.GetDesktopHeight() << "\n";
         return 0;
     });
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.results, "lost focus=0 windowed=1\ngained focus=1 windowed=0\n");
+    EXPECT_EQ(run.results, "lost focus=0 windowed=1\ngained focus=1 windowed=0 desktop=1024x768\n");
     EXPECT_NE(run.err.find(kForcing), std::string::npos) << run.err;
 }
 
