@@ -14,21 +14,9 @@
 
 #include "AudioTestSupport.h"
 #include "engine/Audio/AudioManager.h"
+#include "alloc_counter.h"
 
-namespace {
-long g_allocations = 0;
-}
-
-void* operator new(size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-void operator delete[](void* p, size_t) noexcept { std::free(p); }
+using qftest::g_allocations;
 
 using namespace audiotest;
 using QuorFramework::AudioManager;
