@@ -7,23 +7,12 @@
 #include <fstream>
 #include <sstream>
 
-#include <boost/filesystem.hpp>
-
+#include "file_text.h"
 #include "qf_files.h"
 
 namespace audiotest {
 
-Scratch::Scratch() {
-    char tmpl[] = "/tmp/qf_audio_XXXXXX";
-    char* made = ::mkdtemp(tmpl);
-    path_ = made ? made : "";
-}
-
-Scratch::~Scratch() {
-    boost::system::error_code ec;
-    if (!path_.empty()) boost::filesystem::remove_all(path_, ec);
-    qf::InvalidateDirectoryCache();
-}
+Scratch::Scratch() : qfsupport::TempDir("qf_audio_", qf::InvalidateDirectoryCache) {}
 
 std::string Scratch::WriteBytes(const std::string& name, const std::string& bytes) const {
     std::string full = *this / name;
@@ -57,12 +46,7 @@ std::string WriteTone(const std::string& path, const Tone& t) {
     return path;
 }
 
-std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+std::string ReadBytes(const std::string& path) { return qfsupport::ReadAll(path); }
 
 std::string ToneBytes(const Tone& tone) {
     Scratch s;

@@ -10,22 +10,17 @@
 #include <thread>
 #include <vector>
 
+#include "temp_dir.h"
+
 namespace audiotest {
 
 // A scratch folder, removed with its contents afterwards.
-class Scratch {
+class Scratch : public qfsupport::TempDir {
 public:
     Scratch();
-    ~Scratch();
-    Scratch(const Scratch&) = delete;
-    Scratch& operator=(const Scratch&) = delete;
-    const std::string& Path() const { return path_; }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+    const std::string& Path() const { return folder(); }
     // Writes raw bytes to a file in the folder; returns its path.
     std::string WriteBytes(const std::string& name, const std::string& bytes) const;
-
-private:
-    std::string path_;
 };
 
 struct Tone {

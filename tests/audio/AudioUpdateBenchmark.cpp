@@ -16,7 +16,7 @@
 #include "engine/Audio/AudioManager.h"
 #include "alloc_counter.h"
 
-using qftest::g_allocations;
+using qfsupport::g_allocations;
 
 using namespace audiotest;
 using QuorFramework::AudioManager;

@@ -1,8 +1,6 @@
 // The engine started for real, headless, in a child process per run (the platform, SDL
 // and OpenAL are process-wide): its logs, its frame loop and its picture.
 #include <gtest/gtest.h>
-#include <png.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -13,6 +11,7 @@
 #include <vector>
 
 #include "TempDir.h"
+#include "child_process.h"
 #include "engine/Audio/AudioManager.h"
 #include "engine/Core/Engine.h"
 #include "engine/Core/Entity.h"
@@ -23,6 +22,7 @@
 #include "gl/image_decode.h"
 #include "hgeresource.h"
 #include "hge.h"
+#include "png_files.h"
 #include "qf_files.h"
 #include "qf_hooks.h"
 
@@ -39,44 +39,18 @@ struct ChildRun {
 };
 
 // Runs body in a child whose working folder is dir, with the given environment.
-ChildRun InChild(const TempDir& dir, const std::vector<std::pair<std::string, std::string>>& env,
-            const std::function<int(std::ostream&)>& body) {
+ChildRun InChild(const TempDir& dir, const qfsupport::Env& env, const std::function<int(std::ostream&)>& body) {
+    const qfsupport::ChildOutput out = qfsupport::RunInChild(dir.path(), env, body);
     ChildRun run;
-    std::string errFile = dir / "stderr.txt";
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        FILE* f = std::freopen(errFile.c_str(), "w", stderr);
-        (void)f;
-        for (const auto& kv : env) {
-            if (kv.second.empty()) ::unsetenv(kv.first.c_str());
-            else ::setenv(kv.first.c_str(), kv.second.c_str(), 1);
-        }
-        ::setenv("QF_GAME_DIR", dir.path().c_str(), 1);
-        qf::ReloadHooks();
-        if (::chdir(dir.path().c_str()) != 0) ::_exit(99);
-        std::ostringstream results;
-        int code = body(results);
-        WriteAll(dir / "results.txt", results.str());
-        std::fflush(stderr);
-        std::exit(code);  // a normal exit, so a leak checker looks at the child too
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    run.err = ReadAll(errFile);
-    run.results = ReadAll(dir / "results.txt");
+    run.exitCode = out.exitCode;
+    run.err = out.err;
+    run.results = out.results;
     run.appLog = ReadAll(dir / "save/app.log");
     run.html = ReadAll(dir / "save/Log.html");
     return run;
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) out.push_back(line);
-    return out;
-}
+using qfsupport::Lines;
 
 // The app.log lines the engine writes: its three prefixes and the production line.
 std::vector<std::string> EngineLines(const std::string& appLog) {
@@ -113,30 +87,9 @@ std::vector<std::string> HtmlRows(const std::string& html) {
     return ::testing::AssertionFailure() << "missing \"" << want[i] << "\" (in order) among:\n" << all;
 }
 
-std::vector<uint32_t> ReadPng(const std::string& path, int& w, int& h) {
-    png_image img;
-    std::memset(&img, 0, sizeof img);
-    img.version = PNG_IMAGE_VERSION;
-    std::vector<uint32_t> px;
-    if (!png_image_begin_read_from_file(&img, path.c_str())) return px;
-    img.format = PNG_FORMAT_BGRA;  // little-endian ARGB words
-    px.resize(size_t(img.width) * img.height);
-    if (!png_image_finish_read(&img, nullptr, px.data(), 0, nullptr)) px.clear();
-    w = (int)img.width;
-    h = (int)img.height;
-    return px;
-}
+using qfsupport::ReadPng;
 
-void WritePng(const std::string& path, int w, int h, uint32_t argb) {
-    std::vector<uint32_t> px(size_t(w) * h, argb);
-    png_image img;
-    std::memset(&img, 0, sizeof img);
-    img.version = PNG_IMAGE_VERSION;
-    img.width = w;
-    img.height = h;
-    img.format = PNG_FORMAT_BGRA;
-    png_image_write_to_file(&img, path.c_str(), 0, px.data(), 0, nullptr);
-}
+void WritePng(const std::string& path, int w, int h, uint32_t argb) { qfsupport::WriteSolidPng(path, w, h, argb); }
 
 // A filled rectangle at the entity's screen position.
 class Box : public CEntity {

@@ -21,6 +21,7 @@
 #include "engine/Core/Engine.h"
 #include "engine/Core/EntityManager.h"
 #include "engine/Core/HtmlLog.h"
+#include "file_text.h"
 #include "gl/gfx_device.h"
 #include "hge.h"
 #include "hgeresource.h"
@@ -28,17 +29,9 @@
 
 namespace drawtest {
 
-inline void WriteFile(const std::string& path, const std::string& data) {
-    std::ofstream out(path, std::ios::binary);
-    out << data;
-}
+inline void WriteFile(const std::string& path, const std::string& data) { qfsupport::WriteAll(path, data); }
 
-inline std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
+inline std::string ReadFile(const std::string& path) { return qfsupport::ReadAll(path); }
 
 // A PNG of ARGB pixels, top row first.
 inline void WritePng(const std::string& path, int w, int h, const std::vector<uint32_t>& argb) {
@@ -170,11 +163,7 @@ protected:
 
     // The lines of the platform log.
     std::vector<std::string> LogLines() const {
-        std::vector<std::string> out;
-        std::istringstream in(ReadFile(Path("app.log")));
-        std::string line;
-        while (std::getline(in, line)) out.push_back(line);
-        return out;
+        return qfsupport::Lines(ReadFile(Path("app.log")));
     }
 
     // Input replayed by frame number and the number of frames the loop runs; call

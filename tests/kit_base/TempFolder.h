@@ -1,49 +1,32 @@
 // A scratch folder for one test, removed with everything in it afterwards.
 #pragma once
 
-#include <stdlib.h>
-#include <sys/stat.h>
-
 #include <fstream>
 #include <string>
 
 #include <boost/filesystem.hpp>
 
 #include "qf_files.h"
+#include "temp_dir.h"
 
-class TempFolder {
+class TempFolder : public qfsupport::TempDir {
 public:
-    TempFolder() {
-        char tmpl[] = "/tmp/kit_base_XXXXXX";
-        char* made = ::mkdtemp(tmpl);
-        path_ = made ? made : "";
-    }
-    ~TempFolder() {
-        boost::system::error_code ec;
-        if (!path_.empty()) boost::filesystem::remove_all(path_, ec);
-        qf::InvalidateDirectoryCache();
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
+    TempFolder() : qfsupport::TempDir("kit_base_", qf::InvalidateDirectoryCache) {}
 
-    const std::string& Path() const { return path_; }
-    std::string operator/(const std::string& rel) const { return path_ + "/" + rel; }
+    const std::string& Path() const { return folder(); }
 
     // Writes a file below the folder, making its parent folders.
     std::string Write(const std::string& rel, const std::string& bytes) const {
-        std::string full = path_ + "/" + rel;
+        std::string full = folder() + "/" + rel;
         boost::filesystem::create_directories(boost::filesystem::path(full).parent_path());
         std::ofstream(full, std::ios::binary) << bytes;
         qf::InvalidateDirectoryCache();
         return full;
     }
     std::string MakeFolder(const std::string& rel) const {
-        std::string full = path_ + "/" + rel;
+        std::string full = folder() + "/" + rel;
         boost::filesystem::create_directories(full);
         qf::InvalidateDirectoryCache();
         return full;
     }
-
-private:
-    std::string path_;
 };

@@ -4,8 +4,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <png.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -23,44 +21,24 @@
 
 #include "Tessel/Core/Application.h"
 #include "Tessel/Core/Localization.h"
+#include "child_process.h"
+#include "file_text.h"
+#include "png_files.h"
+#include "temp_dir.h"
 #include "qf_files.h"
 #include "qf_hooks.h"
 
 namespace kb2 {
 
-class TempDir {
+class TempDir : public qfsupport::TempDir {
 public:
-    TempDir() {
-        char tmpl[] = "/tmp/qf-kitbase2-XXXXXX";
-        char* p = ::mkdtemp(tmpl);
-        path_ = p ? std::string(p) + "/" : std::string();
-    }
-    ~TempDir() {
-        boost::system::error_code ec;
-        if (!path_.empty()) boost::filesystem::remove_all(path_, ec);
-        qf::InvalidateDirectoryCache();
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& path() const { return path_; }  // ends in '/'
-    std::string operator/(const std::string& name) const { return path_ + name; }
-
-private:
-    std::string path_;
+    TempDir() : qfsupport::TempDir("qf-kitbase2-", qf::InvalidateDirectoryCache) {}
 };
 
-inline std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
+using qfsupport::ReadAll;
 
 inline void WriteAll(const std::string& path, const std::string& data) {
-    boost::system::error_code ec;
-    boost::filesystem::create_directories(boost::filesystem::path(path).parent_path(), ec);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << data;
+    qfsupport::WriteAllMakingFolders(path, data);
     qf::InvalidateDirectoryCache();
 }
 
@@ -71,7 +49,7 @@ struct ChildRun {
     std::string html;     // the save folder's Log.html
 };
 
-typedef std::vector<std::pair<std::string, std::string>> Env;
+using qfsupport::Env;
 
 inline Env HeadlessEnv() {
     return {{"QF_HEADLESS", "1"},  {"SDL_VIDEODRIVER", "offscreen"}, {"ALSOFT_DRIVERS", "null"},
@@ -90,30 +68,11 @@ inline void SetEnv(Env& env, const std::string& key, const std::string& value) {
 
 // Runs body in a child whose working folder and game folder are dir.
 inline ChildRun InChild(const TempDir& dir, const Env& env, const std::function<int(std::ostream&)>& body) {
+    const qfsupport::ChildOutput out = qfsupport::RunInChild(dir.path(), env, body);
     ChildRun run;
-    const std::string errFile = dir / "stderr.txt";
-    std::fflush(nullptr);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        if (!std::freopen(errFile.c_str(), "w", stderr)) ::_exit(98);
-        for (const auto& kv : env) {
-            if (kv.second.empty()) ::unsetenv(kv.first.c_str());
-            else ::setenv(kv.first.c_str(), kv.second.c_str(), 1);
-        }
-        ::setenv("QF_GAME_DIR", dir.path().c_str(), 1);
-        qf::ReloadHooks();
-        if (::chdir(dir.path().c_str()) != 0) ::_exit(99);
-        std::ostringstream results;
-        const int code = body(results);
-        WriteAll(dir / "results.txt", results.str());
-        std::fflush(stderr);
-        std::exit(code);  // a normal exit, so the leak checker looks at the child too
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    run.err = ReadAll(errFile);
-    run.results = ReadAll(dir / "results.txt");
+    run.exitCode = out.exitCode;
+    run.err = out.err;
+    run.results = out.results;
     run.html = ReadAll(dir / "save/Log.html");
     return run;
 }
@@ -164,41 +123,15 @@ inline void PrepareGameFolder(const TempDir& dir, const std::string& ini = "[SYS
     WriteAll(dir / "app.ini", ini);
 }
 
-inline std::vector<uint32_t> ReadPng(const std::string& path, int& w, int& h) {
-    png_image img;
-    std::memset(&img, 0, sizeof img);
-    img.version = PNG_IMAGE_VERSION;
-    std::vector<uint32_t> px;
-    w = h = 0;
-    if (!png_image_begin_read_from_file(&img, path.c_str())) return px;
-    img.format = PNG_FORMAT_BGRA;  // little-endian ARGB words
-    px.resize(size_t(img.width) * img.height);
-    if (!png_image_finish_read(&img, nullptr, px.data(), 0, nullptr)) px.clear();
-    w = int(img.width);
-    h = int(img.height);
-    return px;
-}
+using qfsupport::ReadPng;
 
 inline void WritePng(const std::string& path, int w, int h, uint32_t argb) {
     boost::system::error_code ec;
     boost::filesystem::create_directories(boost::filesystem::path(path).parent_path(), ec);
     qf::InvalidateDirectoryCache();
-    std::vector<uint32_t> px(size_t(w) * h, argb);
-    png_image img;
-    std::memset(&img, 0, sizeof img);
-    img.version = PNG_IMAGE_VERSION;
-    img.width = w;
-    img.height = h;
-    img.format = PNG_FORMAT_BGRA;
-    png_image_write_to_file(&img, path.c_str(), 0, px.data(), 0, nullptr);
+    qfsupport::WriteSolidPng(path, w, h, argb);
 }
 
-inline std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) out.push_back(line);
-    return out;
-}
+using qfsupport::Lines;
 
 }  // namespace kb2

@@ -13,21 +13,15 @@
 #include <string>
 
 #include "core/hge_impl.h"
+#include "file_text.h"
 #include "hge.h"
 #include "qf_hooks.h"
 
 namespace qftest {
 
-inline std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using qfsupport::ReadAll;
 
-inline void WriteAll(const std::string& path, const std::string& data) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream out(path, std::ios::binary);
-    out << data;
-}
+inline void WriteAll(const std::string& path, const std::string& data) { qfsupport::WriteAllMakingFolders(path, data); }
 
 class PlatformTest : public ::testing::Test {
 protected:

@@ -17,6 +17,7 @@
 #include <jpeglib.h>
 
 #include "core/hge_impl.h"
+#include "file_text.h"
 #include "gl/gfx_device.h"
 #include "hge.h"
 
@@ -37,12 +38,7 @@ inline void WriteBytes(const std::string& path, const Bytes& data) {
     f.write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
 }
 
-inline std::string ReadText(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
+inline std::string ReadText(const std::string& path) { return qfsupport::ReadAll(path); }
 
 // --- little-endian writers ---
 inline void Put16(Bytes& b, uint32_t v) {

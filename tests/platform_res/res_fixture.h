@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/hge_impl.h"
+#include "file_text.h"
 #include "gl/gfx_device.h"
 #include "hge.h"
 #include "hgeparticle.h"
@@ -26,16 +27,11 @@
 namespace restest {
 
 inline void WriteFile(const std::string& path, const std::string& data) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream out(path, std::ios::binary);
-    out << data;
+    qfsupport::WriteAllMakingFolders(path, data);
     qf::InvalidateDirectoryCache();
 }
 
-inline std::string ReadFileText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+inline std::string ReadFileText(const std::string& path) { return qfsupport::ReadAll(path); }
 
 // A PNG of ARGB pixels (top row first).
 inline std::string MakePng(int w, int h, const std::vector<DWORD>& argb) {

@@ -2,7 +2,6 @@
 // a working-folder switch and the HTML log pointed at a scratch file.
 #pragma once
 
-#include <ftw.h>
 #include <limits.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -14,29 +13,17 @@
 #include <string>
 
 #include "engine/Core/HtmlLog.h"
+#include "file_text.h"
+#include "temp_dir.h"
 
 namespace savingtest {
 
-inline int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) {
-    ::chmod(path, 0755);
-    return ::remove(path);
-}
-
-class TempFolder {
+class TempFolder : public qfsupport::TempDir {
 public:
-    TempFolder() {
-        char tmpl[] = "/tmp/qf_saving_XXXXXX";
-        if (!::mkdtemp(tmpl)) throw std::runtime_error("mkdtemp failed");
-        path_ = tmpl;
+    TempFolder() : qfsupport::TempDir("qf_saving_") {
+        if (folder().empty()) throw std::runtime_error("mkdtemp failed");
     }
-    ~TempFolder() { ::nftw(path_.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS); }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::string& path() const { return path_; }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
+    const std::string& path() const { return folder(); }
 };
 
 inline bool Exists(const std::string& path) {
@@ -52,10 +39,7 @@ inline std::string ReadAll(const std::string& path) {
     return os.str();
 }
 
-inline void WriteAll(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
+using qfsupport::WriteAll;
 
 // Runs the test body in another working folder.
 class WorkingFolder {

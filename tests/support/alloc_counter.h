@@ -5,12 +5,12 @@
 #include <cstdlib>
 #include <new>
 
-namespace qftest {
+namespace qfsupport {
 inline long g_allocations = 0;
-}  // namespace qftest
+}  // namespace qfsupport
 
 void* operator new(size_t size) {
-    ++qftest::g_allocations;
+    ++qfsupport::g_allocations;
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
