@@ -22,6 +22,7 @@
 #include "engine/Core/EntityManager.h"
 #include "engine/Core/HtmlLog.h"
 #include "file_text.h"
+#include "picture.h"
 #include "gl/gfx_device.h"
 #include "hge.h"
 #include "hgeresource.h"
@@ -131,10 +132,7 @@ protected:
         hge_->Gfx_Clear(0xFF000000);
         draw();
         hge_->Gfx_EndScene();
-        int w = 0, h = 0;
-        ASSERT_TRUE(dev_->ReadLogicalPicture(picture_, w, h));
-        ASSERT_EQ(w, 1024);
-        ASSERT_EQ(h, 768);
+        qfsupport::ReadPicture(dev_, picture_);
     }
 
     DWORD At(int x, int y) const { return picture_[size_t(y) * 1024 + size_t(x)] | 0xFF000000u; }

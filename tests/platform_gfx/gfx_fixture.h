@@ -18,6 +18,8 @@
 
 #include "core/hge_impl.h"
 #include "file_text.h"
+#include "picture.h"
+#include "png_files.h"
 #include "gl/gfx_device.h"
 #include "hge.h"
 
@@ -52,18 +54,8 @@ inline void Put32(Bytes& b, uint32_t v) {
 
 // PNG of ARGB pixels, written by libpng's own simplified writer.
 inline Bytes MakePng(int w, int h, const std::vector<uint32_t>& argb) {
-    png_image img;
-    std::memset(&img, 0, sizeof img);
-    img.version = PNG_IMAGE_VERSION;
-    img.width = w;
-    img.height = h;
-    img.format = PNG_FORMAT_BGRA;
-    png_alloc_size_t size = 0;
-    png_image_write_to_memory(&img, nullptr, &size, 0, argb.data(), 0, nullptr);
-    Bytes out(size);
-    png_image_write_to_memory(&img, out.data(), &size, 0, argb.data(), 0, nullptr);
-    out.resize(size);
-    return out;
+    const std::string png = qfsupport::PngBytes(w, h, argb);
+    return Bytes(png.begin(), png.end());
 }
 
 // A solid-colour JPEG (quality 100).
@@ -203,12 +195,7 @@ protected:
     virtual void BeforeInitiate() {}
 
     // The logical picture after the last scene.
-    void Read() {
-        int w = 0, h = 0;
-        ASSERT_TRUE(dev_->ReadLogicalPicture(picture_, w, h));
-        ASSERT_EQ(w, 1024);
-        ASSERT_EQ(h, 768);
-    }
+    void Read() { qfsupport::ReadPicture(dev_, picture_); }
     DWORD At(int x, int y) const { return picture_[size_t(y) * 1024 + x]; }
 
     // A quad over (x1, y1)-(x2, y2) with the whole texture.
@@ -241,17 +228,6 @@ protected:
     std::vector<DWORD> picture_;
 };
 
-// Channels within one step of each other (blending rounds either way).
-inline ::testing::AssertionResult Near(DWORD got, DWORD want, int tolerance = 1) {
-    for (int shift = 0; shift < 32; shift += 8) {
-        int a = int((got >> shift) & 0xFF), b = int((want >> shift) & 0xFF);
-        if (a - b > tolerance || b - a > tolerance) {
-            char text[64];
-            std::snprintf(text, sizeof text, "got %08X, want %08X", unsigned(got), unsigned(want));
-            return ::testing::AssertionFailure() << text;
-        }
-    }
-    return ::testing::AssertionSuccess();
-}
+using qfsupport::Near;
 
 }  // namespace gfxtest

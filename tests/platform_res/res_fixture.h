@@ -18,6 +18,8 @@
 
 #include "core/hge_impl.h"
 #include "file_text.h"
+#include "picture.h"
+#include "png_files.h"
 #include "gl/gfx_device.h"
 #include "hge.h"
 #include "hgeparticle.h"
@@ -34,20 +36,7 @@ inline void WriteFile(const std::string& path, const std::string& data) {
 inline std::string ReadFileText(const std::string& path) { return qfsupport::ReadAll(path); }
 
 // A PNG of ARGB pixels (top row first).
-inline std::string MakePng(int w, int h, const std::vector<DWORD>& argb) {
-    png_image img;
-    std::memset(&img, 0, sizeof img);
-    img.version = PNG_IMAGE_VERSION;
-    img.width = png_uint_32(w);
-    img.height = png_uint_32(h);
-    img.format = PNG_FORMAT_BGRA;  // ARGB words in little-endian memory
-    png_alloc_size_t size = 0;
-    png_image_write_to_memory(&img, nullptr, &size, 0, argb.data(), 0, nullptr);
-    std::string out(size, '\0');
-    png_image_write_to_memory(&img, &out[0], &size, 0, argb.data(), 0, nullptr);
-    out.resize(size);
-    return out;
-}
+inline std::string MakePng(int w, int h, const std::vector<DWORD>& argb) { return qfsupport::PngBytes(w, h, argb); }
 
 inline void PutU32(std::string& b, uint32_t v) {
     for (int i = 0; i < 4; ++i) b.push_back(char((v >> (8 * i)) & 0xFF));
@@ -87,18 +76,7 @@ inline hgeParticleSystemInfo StillInfo(int emission, float lifetime, float parti
     return i;
 }
 
-// Channels within tolerance of each other.
-inline ::testing::AssertionResult Near(DWORD got, DWORD want, int tolerance = 1) {
-    for (int shift = 0; shift < 32; shift += 8) {
-        int a = int((got >> shift) & 0xFF), b = int((want >> shift) & 0xFF);
-        if (a - b > tolerance || b - a > tolerance) {
-            char text[64];
-            std::snprintf(text, sizeof text, "got %08X, want %08X", unsigned(got), unsigned(want));
-            return ::testing::AssertionFailure() << text;
-        }
-    }
-    return ::testing::AssertionSuccess();
-}
+using qfsupport::Near;
 
 class ResTest : public ::testing::Test {
 protected:
@@ -171,10 +149,7 @@ protected:
     }
     void EndAndRead() {
         hge_->Gfx_EndScene();
-        int w = 0, h = 0;
-        ASSERT_TRUE(dev_->ReadLogicalPicture(picture_, w, h));
-        ASSERT_EQ(w, 1024);
-        ASSERT_EQ(h, 768);
+        qfsupport::ReadPicture(dev_, picture_);
     }
     DWORD At(int x, int y) const { return picture_[size_t(y) * 1024 + size_t(x)]; }
 

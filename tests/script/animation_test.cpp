@@ -1,5 +1,3 @@
-#include <png.h>
-
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -7,6 +5,7 @@
 #include "ScriptFixture.h"
 #include "Tessel/Core/Animation.h"
 #include "hge.h"
+#include "png_files.h"
 
 namespace
 {
@@ -30,27 +29,7 @@ TEST(ParseColorTest, HexAndDecimalText)
 
 bool WritePng(const std::string& path, int w, int h)
 {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png)))
-    {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(f);
-        return false;
-    }
-    png_init_io(png, f);
-    png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    std::vector<unsigned char> row(size_t(w) * 4, 0xFF);
-    for (int y = 0; y < h; ++y)
-        png_write_row(png, row.data());
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(f) == 0;
+    return qfsupport::WritePngFile(path, w, h, std::vector<uint32_t>(size_t(w) * h, 0xFFFFFFFFu));
 }
 
 // Scripts on animations over real textures of a started (headless) platform.

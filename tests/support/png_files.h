@@ -5,6 +5,7 @@
 #include <png.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -37,6 +38,38 @@ inline void WriteSolidPng(const std::string& path, int w, int h, uint32_t argb) 
     img.height = h;
     img.format = PNG_FORMAT_BGRA;
     png_image_write_to_file(&img, path.c_str(), 0, px.data(), 0, nullptr);
+}
+
+// A file of the pixels written row by row with libpng's full API (8-bit RGBA); false
+// when it cannot be written.
+inline bool WritePngFile(const std::string& path, int w, int h, const std::vector<uint32_t>& px) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(f);
+        return false;
+    }
+    png_init_io(png, f);
+    png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::vector<unsigned char> row(size_t(w) * 4);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            uint32_t p = px[size_t(y) * w + x];
+            row[x * 4 + 0] = (p >> 16) & 0xFF;
+            row[x * 4 + 1] = (p >> 8) & 0xFF;
+            row[x * 4 + 2] = p & 0xFF;
+            row[x * 4 + 3] = p >> 24;
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(f) == 0;
 }
 
 // The bytes of a PNG of the pixels.
