@@ -24,7 +24,9 @@ CLocalization& CLocalization::Instance() {
     return instance;
 }
 
-CLocalization::CLocalization() = default;
+// The kit's own texts are there from the start: a message box shown before any table
+// is loaded (a window check at start-up) reads them, not placeholders.
+CLocalization::CLocalization() { AddDefaults(); }
 CLocalization::~CLocalization() = default;
 
 void CLocalization::Load(const std::string& path) {
