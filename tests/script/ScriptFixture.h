@@ -13,6 +13,8 @@
 
 #include "Tessel/Core/ScriptManager.h"
 #include "engine/Core/HtmlLog.h"
+#include "file_text.h"
+#include "temp_dir.h"
 
 class ScriptTest : public ::testing::Test
 {
@@ -40,8 +42,7 @@ protected:
         CHtmlLog::Instance().Reset();
         if (!oldCwd_.empty())
             (void)chdir(oldCwd_.c_str());
-        if (!dir_.empty())
-            (void)std::system(("rm -rf '" + dir_ + "'").c_str());
+        qfsupport::RemoveTree(dir_);
     }
 
     Tessel::CScriptManager& Host() { return Tessel::CScriptManager::Instance(); }
@@ -56,10 +57,7 @@ protected:
     // The texts of the Error rows of the HTML log, in order.
     std::vector<std::string> ErrorRows() const
     {
-        std::ifstream in(dir_ + "/Log.html", std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        const std::string page = ss.str();
+        const std::string page = qfsupport::ReadAll(dir_ + "/Log.html");
         const std::string prefix = CHtmlLog::LevelPrefix("red", "Error:");
         const std::string end = "\t</FONT></TD>\n</TR>\n";
         std::vector<std::string> rows;
