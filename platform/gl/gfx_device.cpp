@@ -591,32 +591,38 @@ void GfxDevice::FinishBatch(int nprim) {
 void GfxDevice::SetClipping(int x, int y, int w, int h) {
     Impl& d = *impl_;
     d.Flush();
-    const int scrW = d.targetW, scrH = d.targetH;
+    const long long scrW = d.targetW, scrH = d.targetH;
+    // Cut in 64 bits: a far-off rectangle must not overflow on its way to the target.
+    long long cx = x, cy = y, cw = w, ch = h;
     if (w == 0) {
-        x = 0;
-        y = 0;
-        w = scrW;
-        h = scrH;
+        cx = 0;
+        cy = 0;
+        cw = scrW;
+        ch = scrH;
     } else {
-        if (x < 0) {
-            w += x;
-            x = 0;
+        if (cx < 0) {
+            cw += cx;
+            cx = 0;
         }
-        if (y < 0) {
-            h += y;
-            y = 0;
+        if (cy < 0) {
+            ch += cy;
+            cy = 0;
         }
-        if (x + w > scrW) w = scrW - x;
-        if (y + h > scrH) h = scrH - y;
+        if (cx + cw > scrW) cw = scrW - cx;
+        if (cy + ch > scrH) ch = scrH - cy;
     }
-    // A rectangle wholly off the target ends up with a negative size: draw nothing.
-    if (w < 0) w = 0;
-    if (h < 0) h = 0;
-    d.clipX = x;
-    d.clipY = y;
-    d.clipW = w;
-    d.clipH = h;
-    glScissor(x, y, w, h);
+    // A rectangle wholly off the target ends up with a negative size: draw nothing. The
+    // driver keeps scissor coordinates in 16 bits, so the corner of an empty rectangle
+    // is kept on the target too, or it would wrap around onto it.
+    if (cw < 0) cw = 0;
+    if (ch < 0) ch = 0;
+    if (cx > scrW) cx = scrW;
+    if (cy > scrH) cy = scrH;
+    d.clipX = int(cx);
+    d.clipY = int(cy);
+    d.clipW = int(cw);
+    d.clipH = int(ch);
+    glScissor(d.clipX, d.clipY, d.clipW, d.clipH);
 }
 
 void GfxDevice::SetTransform(float x, float y, float dx, float dy, float rot, float hscale, float vscale) {
