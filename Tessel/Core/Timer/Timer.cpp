@@ -133,10 +133,12 @@ void TimeDependentAction::Reset()
 
 // --- Timer ------------------------------------------------------------------
 
-Timer::Timer() : m_paused(false), m_updating(false) {}
+Timer::Timer() : m_paused(false), m_pass(nullptr) {}
 
 Timer::~Timer()
 {
+    for (Pass* p = m_pass; p; p = p->outer)
+        p->destroyed = true;
     Clear();
 }
 
@@ -169,36 +171,40 @@ boost::shared_ptr<IAction> Timer::Append(const boost::shared_ptr<IAction>& actio
     return action;
 }
 
+// Leaves a pass: unless the timer went away meanwhile, unlinks it and keeps the
+// larger snapshot storage for the next frame.
+struct Timer::PassScope
+{
+    Timer* timer;
+    Pass& pass;
+    std::vector<boost::shared_ptr<IAction>>& snapshot;
+
+    ~PassScope()
+    {
+        snapshot.clear(); // finished actions are freed in this frame
+        if (pass.destroyed)
+            return;
+        timer->m_pass = pass.outer;
+        if (snapshot.capacity() > timer->m_snapshot.capacity())
+            timer->m_snapshot.swap(snapshot);
+    }
+};
+
 void Timer::Update(float dt)
 {
-    // A body may add, finish or clear actions of this very timer: work on a copy.
-    if (m_updating)
+    // A body may add, finish or clear actions of this very timer, or delete the
+    // timer (with its owner): work on a copy, and stop once the timer is gone.
+    Pass pass{false, m_pass};
+    m_pass = &pass;
+    std::vector<boost::shared_ptr<IAction>> snapshot;
+    snapshot.swap(m_snapshot);
+    snapshot.assign(m_actions.begin(), m_actions.end());
+    PassScope scope{this, pass, snapshot};
+    for (size_t i = 0; i < snapshot.size() && !pass.destroyed; ++i)
     {
-        // Re-entered from a body: the outer pass owns the kept snapshot.
-        std::vector<boost::shared_ptr<IAction>> local(m_actions.begin(), m_actions.end());
-        for (const boost::shared_ptr<IAction>& a : local)
-            a->Update(dt);
-        return;
+        boost::shared_ptr<IAction> hold = snapshot[i];
+        hold->Update(dt);
     }
-    m_updating = true;
-    m_snapshot.assign(m_actions.begin(), m_actions.end());
-    try
-    {
-        for (size_t i = 0; i < m_snapshot.size(); ++i)
-        {
-            boost::shared_ptr<IAction> hold = m_snapshot[i];
-            hold->Update(dt);
-        }
-    }
-    catch (...)
-    {
-        m_snapshot.clear();
-        m_updating = false;
-        throw;
-    }
-    // Drop the references now: finished actions are freed in this frame.
-    m_snapshot.clear();
-    m_updating = false;
 }
 
 void Timer::Clear()

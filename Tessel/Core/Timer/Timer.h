@@ -113,10 +113,19 @@ public:
 private:
     boost::shared_ptr<IAction> Append(const boost::shared_ptr<IAction>& action);
 
+    // One running Update (passes nest when a body updates the timer again); the
+    // destructor marks them, so a body that deletes the timer ends every pass.
+    struct Pass
+    {
+        bool destroyed;
+        Pass* outer;
+    };
+    struct PassScope;
+
     std::list<boost::shared_ptr<IAction>> m_actions;
     bool m_paused;
-    // The pass's snapshot, kept between frames so a steady frame allocates nothing.
+    // Snapshot storage kept between frames so a steady frame allocates nothing.
     std::vector<boost::shared_ptr<IAction>> m_snapshot;
-    bool m_updating;
+    Pass* m_pass;
 };
 } // namespace Tessel
