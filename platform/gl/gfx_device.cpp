@@ -253,13 +253,12 @@ std::unique_ptr<GfxDevice> GfxDevice::Create(HGE_Impl* owner, SDL_Window* window
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, d.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, indices.size() * sizeof(GLushort), indices.data(), GL_STATIC_DRAW);
 
-    // Stage 1 reads its texture clamped (edge texels repeat, as stage 0's clamp does); the
-    // border colour is set to 0 but clamping never reaches it.
+    // Stage 1 reads its texture clamped with a transparent black border.
     glGenSamplers(1, &d.sampler0);
     glGenSamplers(1, &d.sampler1);
     static const float border[4] = {0, 0, 0, 0};
-    glSamplerParameteri(d.sampler1, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glSamplerParameteri(d.sampler1, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(d.sampler1, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+    glSamplerParameteri(d.sampler1, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
     glSamplerParameterfv(d.sampler1, GL_TEXTURE_BORDER_COLOR, border);
     glSamplerParameteri(d.sampler1, GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_NEAREST);
     glSamplerParameteri(d.sampler1, GL_TEXTURE_MAG_FILTER, GL_NEAREST);

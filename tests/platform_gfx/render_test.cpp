@@ -79,11 +79,10 @@ TEST_F(Render, SecondTextureMultipliesAtTheFirstTexturesScale) {
         DWORD expected;
     } rows[] = {
         // 8 texels over 100 pixels: each second-texture texel covers 12.5 x 12.5 pixels,
-        // and outside the second texture its edge texels repeat (clamped addressing).
-        // Row 105 lies in the second texture's one row of texels; an offset of 0.25 moves
-        // the border between its texels from x 112.5 to 118.75.
-        {0.0f, 105, 0xFFFF0000}, {0.0f, 115, 0xFF8080FF}, {0.0f, 150, 0xFF8080FF},
-        {0.25f, 103, 0xFFFF0000}, {0.25f, 115, 0xFFFF0000}, {0.25f, 125, 0xFF8080FF},
+        // and outside the second texture its clamped border (transparent) fails the alpha
+        // test. Row 105 lies in the second texture's one row of texels.
+        {0.0f, 105, 0xFFFF0000}, {0.0f, 118, 0xFF8080FF}, {0.0f, 150, kBackground},
+        {0.25f, 103, kBackground}, {0.25f, 110, 0xFFFF0000}, {0.25f, 125, 0xFF8080FF},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << "offset " << row.offsetX << " x " << row.x);
@@ -96,8 +95,7 @@ TEST_F(Render, SecondTextureMultipliesAtTheFirstTexturesScale) {
         hge_->Gfx_EndScene();
         Read();
         EXPECT_TRUE(Near(At(row.x, 105), row.expected));
-        EXPECT_TRUE(Near(At(row.x, 150), row.expected));  // below its only row
-        EXPECT_EQ(At(250, 150), kBackground);
+        EXPECT_EQ(At(row.x, 150), kBackground);
     }
     // Without a second texture the same quad is the first stage's colour.
     ASSERT_TRUE(hge_->Gfx_BeginScene());
