@@ -15,31 +15,6 @@ hgeAnimation::hgeAnimation(HTEXTURE tex, int nframes, float FPS, float x, float 
     SetFrame(0);
 }
 
-hgeAnimation::hgeAnimation(const hgeAnimation& anim) : hgeSprite(anim) {
-    orig_width = anim.orig_width;
-    bPlaying = anim.bPlaying;
-    fSpeed = anim.fSpeed;
-    fSinceLastFrame = anim.fSinceLastFrame;
-    Mode = anim.Mode;
-    nDelta = anim.nDelta;
-    nFrames = anim.nFrames;
-    nCurFrame = anim.nCurFrame;
-}
-
-hgeAnimation& hgeAnimation::operator=(const hgeAnimation& anim) {
-    if (this == &anim) return *this;
-    hgeSprite::operator=(anim);
-    orig_width = anim.orig_width;
-    bPlaying = anim.bPlaying;
-    fSpeed = anim.fSpeed;
-    fSinceLastFrame = anim.fSinceLastFrame;
-    Mode = anim.Mode;
-    nDelta = anim.nDelta;
-    nFrames = anim.nFrames;
-    nCurFrame = anim.nCurFrame;
-    return *this;
-}
-
 void hgeAnimation::SetTexture(HTEXTURE tex) {
     hgeSprite::SetTexture(tex);
     orig_width = tex ? hge->Texture_GetWidth(tex, true) : 0;

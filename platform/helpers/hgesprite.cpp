@@ -118,9 +118,7 @@ void hgeSprite::Texture2Offset(float* ox, float* oy) const {
     *oy = (tex2PosY / sy - tex2OriginY) / tex2_height;
 }
 
-void hgeSprite::Render(float x, float y) {
-    float x1 = x - hotX, y1 = y - hotY;
-    float x2 = x1 + width, y2 = y1 + height;
+void hgeSprite::PlaceQuad(float x1, float y1, float x2, float y2) {
     quad.v[0].x = x1;
     quad.v[0].y = y1;
     quad.v[1].x = x2;
@@ -129,6 +127,12 @@ void hgeSprite::Render(float x, float y) {
     quad.v[2].y = y2;
     quad.v[3].x = x1;
     quad.v[3].y = y2;
+}
+
+void hgeSprite::Render(float x, float y) {
+    float x1 = x - hotX, y1 = y - hotY;
+    float x2 = x1 + width, y2 = y1 + height;
+    PlaceQuad(x1, y1, x2, y2);
     if (quad.tex2) Texture2Offset(&quad.tex2OffsetX, &quad.tex2OffsetY);
     hge->Gfx_RenderQuad(&quad);
 }
@@ -176,14 +180,7 @@ void hgeSprite::RenderEx(float x, float y, float rot, float hscale, float vscale
 }
 
 void hgeSprite::RenderStretch(float x1, float y1, float x2, float y2) {
-    quad.v[0].x = x1;
-    quad.v[0].y = y1;
-    quad.v[1].x = x2;
-    quad.v[1].y = y1;
-    quad.v[2].x = x2;
-    quad.v[2].y = y2;
-    quad.v[3].x = x1;
-    quad.v[3].y = y2;
+    PlaceQuad(x1, y1, x2, y2);
 
     if (quad.tex2) {
         // First-texture texels per screen pixel on each axis.

@@ -19,8 +19,9 @@ public:
     // nframes frames at FPS frames per second; the first frame is (x, y, w, h). Frame 0,
     // not playing, mode forward + loop. A frame count below 1 counts as 1.
     hgeAnimation(HTEXTURE tex, int nframes, float FPS, float x, float y, float w, float h);
-    hgeAnimation(const hgeAnimation& anim);
-    hgeAnimation& operator=(const hgeAnimation& anim);
+    // The sprite base takes its own platform reference; the rest is plain state.
+    hgeAnimation(const hgeAnimation& anim) = default;
+    hgeAnimation& operator=(const hgeAnimation& anim) = default;
 
     // Starts at the first frame of the direction (the last one in reverse mode). The
     // first Update after Play does not advance.

@@ -93,6 +93,8 @@ protected:
     // The first texture's coordinates of the four vertices from a rectangle in texels of
     // the current surface, unflipped.
     void LayTextureRect(float x, float y, float w, float h);
+    // The quad over the screen rectangle (x1, y1) - (x2, y2).
+    void PlaceQuad(float x1, float y1, float x2, float y2);
     // The quad's second-texture offset for Render and RenderEx (before rotation).
     void Texture2Offset(float* ox, float* oy) const;
 
