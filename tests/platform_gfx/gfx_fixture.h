@@ -58,8 +58,8 @@ inline Bytes MakePng(int w, int h, const std::vector<uint32_t>& argb) {
     return Bytes(png.begin(), png.end());
 }
 
-// A solid-colour JPEG (quality 100).
-inline Bytes MakeJpeg(int w, int h, uint8_t r, uint8_t g, uint8_t b) {
+// A one-colour JPEG (quality 100): every pixel is sample, in the given colour space.
+inline Bytes MakeJpegOf(int w, int h, J_COLOR_SPACE space, const std::vector<uint8_t>& sample) {
     jpeg_compress_struct c;
     jpeg_error_mgr err;
     c.err = jpeg_std_error(&err);
@@ -69,17 +69,13 @@ inline Bytes MakeJpeg(int w, int h, uint8_t r, uint8_t g, uint8_t b) {
     jpeg_mem_dest(&c, &mem, &memSize);
     c.image_width = w;
     c.image_height = h;
-    c.input_components = 3;
-    c.in_color_space = JCS_RGB;
+    c.input_components = int(sample.size());
+    c.in_color_space = space;
     jpeg_set_defaults(&c);
     jpeg_set_quality(&c, 100, TRUE);
     jpeg_start_compress(&c, TRUE);
-    std::vector<uint8_t> row(size_t(w) * 3);
-    for (int x = 0; x < w; ++x) {
-        row[x * 3] = r;
-        row[x * 3 + 1] = g;
-        row[x * 3 + 2] = b;
-    }
+    std::vector<uint8_t> row;
+    for (int x = 0; x < w; ++x) row.insert(row.end(), sample.begin(), sample.end());
     while (c.next_scanline < c.image_height) {
         JSAMPROW p = row.data();
         jpeg_write_scanlines(&c, &p, 1);
@@ -90,6 +86,9 @@ inline Bytes MakeJpeg(int w, int h, uint8_t r, uint8_t g, uint8_t b) {
     std::free(mem);
     return out;
 }
+
+// A solid-colour RGB JPEG (quality 100).
+inline Bytes MakeJpeg(int w, int h, uint8_t r, uint8_t g, uint8_t b) { return MakeJpegOf(w, h, JCS_RGB, {r, g, b}); }
 
 // A BMP with a 40-byte header. Rows are given top row first; the file stores them
 // bottom-up unless topDown.

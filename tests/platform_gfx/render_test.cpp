@@ -1,5 +1,6 @@
 // The renderer drawing for real (Mesa, headless) and read back: blend modes, the second
 // texture, batching counts, clipping, transforms, targets and the window's letterbox.
+#include <climits>
 #include <functional>
 
 #include "gfx_fixture.h"
@@ -217,6 +218,16 @@ TEST_F(Render, NothingIsDrawnOutsideTheClipRectangle) {
         {"wholly left of the screen: width 0", -100, 0, 50, 50, {}, {{0, 0}, {10, 10}, {500, 300}}},
         {"wholly below the screen: height 0", 0, 900, 50, 50, {}, {{0, 767}, {10, 10}}},
         {"width 0 is the whole screen", 300, 300, 0, 10, {{0, 0}, {1023, 767}}, {}},
+        // Extreme values: no overflow, and nothing wraps back onto the screen.
+        {"sizes up to the largest int", 100, 100, INT_MAX, INT_MAX, {{100, 100}, {1023, 767}}, {{99, 100}, {100, 99}}},
+        {"far left with the most negative width", -10, 0, INT_MIN + 5, 10, {}, {{0, 0}, {5, 5}}},
+        {"far above with the most negative height", 0, -10, 10, INT_MIN + 5, {}, {{0, 0}, {5, 5}}},
+        {"a corner past the 16-bit range", 65536 + 100, 65536 + 100, 50, 50, {}, {{100, 100}, {120, 120}}},
+        {"right of the screen past the 16-bit range", 65536 + 100, 0, 50, 768, {}, {{100, 100}, {120, 700}}},
+        {"below the screen past the 16-bit range", 0, 65536 + 100, 1024, 50, {}, {{100, 100}, {500, 120}}},
+        {"from the most negative corner", INT_MIN, INT_MIN, INT_MAX, INT_MAX, {}, {{0, 0}, {500, 300}}},
+        {"the most negative corner to inside the screen", -2000000000, -2000000000, 2000000100, 2000000050,
+         {{0, 0}, {99, 49}}, {{100, 10}, {10, 50}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

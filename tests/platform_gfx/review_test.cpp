@@ -1,6 +1,4 @@
-// Edge cases of the renderer and the decoders found on review: clip rectangles far outside
-// the target, and decoder variants the fixture files do not reach.
-#include <climits>
+// Decoder variants the fixture files do not reach.
 
 #include "gfx_fixture.h"
 #include "gl/image_decode.h"
@@ -8,41 +6,6 @@
 
 namespace gfxtest {
 namespace {
-
-using Review = GfxTest;
-
-TEST_F(Review, ClipRectanglesWithExtremeCoordinatesCutCleanly) {
-    struct Row {
-        const char* name;
-        int x, y, w, h;
-        std::vector<std::pair<int, int>> inside, outside;
-    } rows[] = {
-        {"sizes up to the largest int", 100, 100, INT_MAX, INT_MAX, {{100, 100}, {1023, 767}}, {{99, 100}, {100, 99}}},
-        {"far left with the most negative width", -10, 0, INT_MIN + 5, 10, {}, {{0, 0}, {5, 5}}},
-        {"far above with the most negative height", 0, -10, 10, INT_MIN + 5, {}, {{0, 0}, {5, 5}}},
-        {"a corner past the 16-bit range", 65536 + 100, 65536 + 100, 50, 50, {}, {{100, 100}, {120, 120}}},
-        {"right of the screen past the 16-bit range", 65536 + 100, 0, 50, 768, {}, {{100, 100}, {120, 700}}},
-        {"below the screen past the 16-bit range", 0, 65536 + 100, 1024, 50, {}, {{100, 100}, {500, 120}}},
-        {"from the most negative corner", INT_MIN, INT_MIN, INT_MAX, INT_MAX, {}, {{0, 0}, {500, 300}}},
-        {"the most negative corner to inside the screen", -2000000000, -2000000000, 2000000100, 2000000050,
-         {{0, 0}, {99, 49}}, {{100, 10}, {10, 50}}},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        ASSERT_TRUE(hge_->Gfx_BeginScene());
-        hge_->Gfx_SetClipping();
-        hge_->Gfx_Clear(0xFF000000);
-        hge_->Gfx_SetClipping(row.x, row.y, row.w, row.h);
-        hgeQuad q = Quad(-10, -10, 1100, 800, 0, BLEND_DEFAULT, 0xFFFF0000);
-        hge_->Gfx_RenderQuad(&q);
-        hge_->Gfx_SetClipping();
-        hge_->Gfx_EndScene();
-        Read();
-        for (auto [x, y] : row.inside) EXPECT_EQ(At(x, y), 0xFFFF0000u) << x << "," << y;
-        for (auto [x, y] : row.outside) EXPECT_EQ(At(x, y), 0xFF000000u) << x << "," << y;
-    }
-}
-
 
 struct DecodeRow {
     const char* name;
@@ -173,40 +136,11 @@ TEST(ReviewDecode, BitmapAndTargaVariants) {
     for (const DecodeRow& row : rows) CheckDecodes(row);
 }
 
-
-// A one-colour JPEG in grey or CMYK (stored inverted, as Adobe writers do).
-Bytes MakeJpegIn(J_COLOR_SPACE space, int components, const std::vector<uint8_t>& sample) {
-    jpeg_compress_struct c;
-    jpeg_error_mgr err;
-    c.err = jpeg_std_error(&err);
-    jpeg_create_compress(&c);
-    unsigned char* mem = nullptr;
-    unsigned long memSize = 0;
-    jpeg_mem_dest(&c, &mem, &memSize);
-    c.image_width = 8;
-    c.image_height = 8;
-    c.input_components = components;
-    c.in_color_space = space;
-    jpeg_set_defaults(&c);
-    jpeg_set_quality(&c, 100, TRUE);
-    jpeg_start_compress(&c, TRUE);
-    std::vector<uint8_t> row;
-    for (int x = 0; x < 8; ++x) row.insert(row.end(), sample.begin(), sample.end());
-    while (c.next_scanline < c.image_height) {
-        JSAMPROW p = row.data();
-        jpeg_write_scanlines(&c, &p, 1);
-    }
-    jpeg_finish_compress(&c);
-    Bytes out(mem, mem + memSize);
-    jpeg_destroy_compress(&c);
-    std::free(mem);
-    return out;
-}
-
 TEST(ReviewDecode, JpegColourSpaces) {
     const DecodeRow rows[] = {
-        {"grey", MakeJpegIn(JCS_GRAYSCALE, 1, {0x60}), 8, 8, {{0, 0xFF606060}, {63, 0xFF606060}}},
-        {"CMYK", MakeJpegIn(JCS_CMYK, 4, {255, 128, 255, 255}), 8, 8, {{0, 0xFFFF80FF}, {63, 0xFFFF80FF}}},
+        {"grey", MakeJpegOf(8, 8, JCS_GRAYSCALE, {0x60}), 8, 8, {{0, 0xFF606060}, {63, 0xFF606060}}},
+        // CMYK stored inverted, as Adobe writers do.
+        {"CMYK", MakeJpegOf(8, 8, JCS_CMYK, {255, 128, 255, 255}), 8, 8, {{0, 0xFFFF80FF}, {63, 0xFFFF80FF}}},
     };
     for (const DecodeRow& row : rows) CheckDecodes(row);
 }
