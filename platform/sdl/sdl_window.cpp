@@ -272,31 +272,42 @@ void HGE_Impl::UpdateMouseOver() {
     mouseOver_ = over || replayMouse_;
 }
 
+namespace {
+
+// The window's size in its own units and in drawable pixels, and the letterbox of the
+// logical picture. False when there is no window or it has no size.
+struct WindowGeometry {
+    int ww = 0, wh = 0, dw = 0, dh = 0;
+    QfViewport vp;
+};
+
+bool ReadWindowGeometry(SDL_Window* window, int logicalW, int logicalH, WindowGeometry& g) {
+    if (!window) return false;
+    SDL_GetWindowSize(window, &g.ww, &g.wh);
+    SDL_GL_GetDrawableSize(window, &g.dw, &g.dh);
+    if (g.ww <= 0 || g.wh <= 0 || g.dw <= 0 || g.dh <= 0) return false;
+    g.vp = QfComputeViewport(g.dw, g.dh, logicalW, logicalH);
+    return true;
+}
+
+}  // namespace
+
 void HGE_Impl::WindowToLogical(float wx, float wy, float& lx, float& ly) const {
     lx = wx;
     ly = wy;
-    if (!window_) return;
-    int ww = 0, wh = 0, dw = 0, dh = 0;
-    SDL_GetWindowSize(window_, &ww, &wh);
-    SDL_GL_GetDrawableSize(window_, &dw, &dh);
-    if (ww <= 0 || wh <= 0 || dw <= 0 || dh <= 0) return;
-    QfViewport vp = QfComputeViewport(dw, dh, screenWidth_, screenHeight_);
-    if (vp.scale <= 0.0f) return;
-    lx = (wx * (float)dw / (float)ww - (float)vp.x) / vp.scale;
-    ly = (wy * (float)dh / (float)wh - (float)vp.y) / vp.scale;
+    WindowGeometry g;
+    if (!ReadWindowGeometry(window_, screenWidth_, screenHeight_, g) || g.vp.scale <= 0.0f) return;
+    lx = (wx * (float)g.dw / (float)g.ww - (float)g.vp.x) / g.vp.scale;
+    ly = (wy * (float)g.dh / (float)g.wh - (float)g.vp.y) / g.vp.scale;
 }
 
 void HGE_Impl::LogicalToWindow(float lx, float ly, float& wx, float& wy) const {
     wx = lx;
     wy = ly;
-    if (!window_) return;
-    int ww = 0, wh = 0, dw = 0, dh = 0;
-    SDL_GetWindowSize(window_, &ww, &wh);
-    SDL_GL_GetDrawableSize(window_, &dw, &dh);
-    if (ww <= 0 || wh <= 0 || dw <= 0 || dh <= 0) return;
-    QfViewport vp = QfComputeViewport(dw, dh, screenWidth_, screenHeight_);
-    wx = ((float)vp.x + lx * vp.scale) * (float)ww / (float)dw;
-    wy = ((float)vp.y + ly * vp.scale) * (float)wh / (float)dh;
+    WindowGeometry g;
+    if (!ReadWindowGeometry(window_, screenWidth_, screenHeight_, g)) return;
+    wx = ((float)g.vp.x + lx * g.vp.scale) * (float)g.ww / (float)g.dw;
+    wy = ((float)g.vp.y + ly * g.vp.scale) * (float)g.wh / (float)g.dh;
 }
 
 void HGE_Impl::HandleSdlEvent(const SDL_Event& ev) {
