@@ -114,8 +114,7 @@ int main(int argc, char** argv) {
         char line[64];
         if (code < 127)
             std::snprintf(line, sizeof line, "Char=\"%c\",%d,%d,%d,%d,-1,-1\n", code, cx, cy, cellWidth, kCell);
-        else
-            std::snprintf(line, sizeof line, "Char=%02X,%d,%d,%d,%d,-1,-1\n", code, cx, cy, cellWidth, kCell);
+        else std::snprintf(line, sizeof line, "Char=%02X,%d,%d,%d,%d,-1,-1\n", code, cx, cy, cellWidth, kCell);
         desc += line;
     }
     FT_Done_Face(face);
@@ -132,6 +131,7 @@ int main(int argc, char** argv) {
     src += std::to_string(kPixelSize);
     src += " px); do not edit.\n";
     src += "// DejaVu fonts: Bitstream Vera derivative, free licence (see the fonts-dejavu-core package).\n";
+    src += "// clang-format off\n";
     src += "#include \"Tessel/Core/SystemFontData.h\"\n\nnamespace Tessel {\n\n";
     src += "const unsigned char kSystemFontPng[] = {\n";
     for (size_t i = 0; i < png.size(); ++i) {

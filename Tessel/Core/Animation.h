@@ -9,10 +9,8 @@
 #include "Tessel/Core/ResourceManager.h"
 #include "hgeanim.h"
 
-namespace Tessel
-{
-class CAnimation : public hgeAnimation
-{
+namespace Tessel {
+class CAnimation : public hgeAnimation {
 public:
     typedef CResourceManager::TexturePtr TextureHandle;
 
@@ -47,8 +45,7 @@ void SetSpriteColor(hgeSprite* sprite, const std::string& color);
 std::string GetSpriteColorStr(const hgeSprite* sprite);
 
 // The binding's own operations on platform sprites and animations.
-namespace AnimationScript
-{
+namespace AnimationScript {
 // The colour of vertex 0..3; any other index is a script error.
 uint32_t GetColor(const hgeSprite& sprite, int vertex);
 void Rewind(hgeAnimation& anim, bool toEnd);
@@ -61,5 +58,5 @@ float GetHotY(const hgeAnimation& anim);
 void ChangeTextureRect(hgeAnimation& anim, float dx, float dy);
 // Moves the rectangle (and so the first frame) and shows the current frame there.
 void SetTextureRect(hgeAnimation& anim, float x, float y, float width, float height);
-} // namespace AnimationScript
-} // namespace Tessel
+}  // namespace AnimationScript
+}  // namespace Tessel

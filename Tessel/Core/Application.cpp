@@ -237,8 +237,7 @@ void CApplication::SetCursor(const std::shared_ptr<CCursor>& cursor) {
     if (!m_pHGE) return;
     if (m_cursor && m_cursor->m_cursorHandle && m_cursorMode == CURSOR_DISPLAY_HANDLE)
         m_pHGE->System_SetCursor(m_cursor->m_cursorHandle);
-    else
-        m_pHGE->System_SetCursor(qf::GetSystemArrowCursor());
+    else m_pHGE->System_SetCursor(qf::GetSystemArrowCursor());
 }
 
 void CApplication::SetCursorMode(ECursorDisplayMode mode) {

@@ -39,9 +39,9 @@ public:
     // Advances a playing animation.
     void Update(float dt);
 
-    bool m_showBesideArrow = true;            // mode 4 draws the animation
-    hgeAnimation* m_animation = nullptr;      // not owned
-    HCURSOR m_cursorHandle = nullptr;         // the system arrow unless given one
+    bool m_showBesideArrow = true;        // mode 4 draws the animation
+    hgeAnimation* m_animation = nullptr;  // not owned
+    HCURSOR m_cursorHandle = nullptr;     // the system arrow unless given one
     std::string m_name;
 };
 

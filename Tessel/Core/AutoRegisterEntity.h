@@ -10,12 +10,10 @@
 
 #include "engine/Core/Entity.h"
 
-namespace Tessel
-{
+namespace Tessel {
 class CGameScreen;
 
-class CAutoRegisterEntity : public QuorFramework::CEntity
-{
+class CAutoRegisterEntity : public QuorFramework::CEntity {
 public:
     // Joins the engine's entity manager at once (the entities added this frame).
     CAutoRegisterEntity();
@@ -34,4 +32,4 @@ private:
 
 // A new auto-registering entity (owned by the entity manager).
 CAutoRegisterEntity* CreateAutoRegisterEntity();
-} // namespace Tessel
+}  // namespace Tessel

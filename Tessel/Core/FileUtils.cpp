@@ -142,12 +142,9 @@ const std::vector<Tessel::SToolInfo>* ParseToolsDirectory(const std::string& fol
         for (const std::string& file : ListOrThrow(toolPath, true, false)) {
             const std::string stem = ExtractFileName(file);
             const std::string filePath = JoinNative(toolPath, file);
-            if (boost::algorithm::istarts_with(stem, invPrefix))
-                info.toolInvPath = filePath;
-            else if (boost::algorithm::istarts_with(stem, windowPrefix))
-                info.toolWindowPath = filePath;
-            else if (boost::algorithm::istarts_with(stem, "EmptyIcon"))
-                info.toolEmptyPath = filePath;
+            if (boost::algorithm::istarts_with(stem, invPrefix)) info.toolInvPath = filePath;
+            else if (boost::algorithm::istarts_with(stem, windowPrefix)) info.toolWindowPath = filePath;
+            else if (boost::algorithm::istarts_with(stem, "EmptyIcon")) info.toolEmptyPath = filePath;
         }
         if (!info.toolInvPath.empty() && !info.toolWindowPath.empty()) {
             info.toolName = ExtractFileName(toolFolder);

@@ -70,10 +70,8 @@ bool CLocalization::HasString(const std::string& key) const {
 }
 
 void CLocalization::SetString(const std::string& key, const std::string& text) {
-    if (table_)
-        table_->AddString(key.c_str(), text.c_str());
-    else
-        texts_[key] = text;
+    if (table_) table_->AddString(key.c_str(), text.c_str());
+    else texts_[key] = text;
 }
 
 void CLocalization::AddDefaults() {

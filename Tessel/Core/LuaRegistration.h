@@ -56,65 +56,64 @@
 #include <vector>
 
 // rank, id, the Lua names the registration adds (first one is a global).
-#define QF_LUA_REGISTRATION_ROWS(ROW)                                                      \
-    ROW(1, Timer, "Timer")                                                                 \
-    ROW(2, Animation, "spr Animation CAnimation CreateAnimationByTextureName SetSpriteColor GetSpriteColorStr CloneAnimation") \
-    ROW(3, RenderClipper, "CRenderClipper")                                                \
-    ROW(4, Entity, "CEntity CAutoRegisterEntity CreateAutoRegisterEntity")                 \
-    ROW(5, SpriteEntity, "Sprite CreateSpriteEntity")                                      \
-    ROW(6, CompositionElement, "CompositionElement CreateCompositionElement")              \
-    ROW(7, CompositionSequence, "CompositionSequence CreateCompositionSequence")           \
-    ROW(8, MouseHolder, "CMouseHolder")                                                    \
-    ROW(9, AnimationEffector, "AnimationEffector QuorAnimationEffector")                   \
-    ROW(10, AutoRegAnimationEffector, "AutoRegAnimationEffector CreateAnimationEffector")  \
-    ROW(11, FramesEffector, "FramesEffector CreateFramesEffector")                         \
-    ROW(12, AnimEntity, "AnimEntity CreateAnimationEntity")                                \
-    ROW(13, GUIControl, "GUIControl RefCounter")                                           \
-    ROW(14, Slider, "Slider CreateSlider")                                                 \
-    ROW(15, CheckBox, "CheckBox CreateCheckBox")                                           \
-    ROW(16, ProgressBar, "ProgressBar CreateProgressBar")                                  \
-    ROW(17, TextField, "Text CreateTextField")                                             \
-    ROW(18, TextEntity, "CTextEntity CreateTextEntity CreateTextEntityWOLocalization")     \
-    ROW(19, ButtonEntity, "CButtonEntity CreateButton")                                    \
-    ROW(20, ScreenEntity, "ScreenEntity")                                                  \
-    ROW(21, ScreenEx, "CScreenEx ListboxListener ButtonListener CreateScreen")             \
-    ROW(22, Console, "Console")                                                            \
-    ROW(23, MovieScreen, "MovieScreen CreateMovieScreen")                                  \
-    ROW(24, LogoScreen, "LogoScreen CreateLogoScreen")                                     \
-    ROW(25, ScreenController, "ScreentController")                                         \
-    ROW(26, MenuScreen, "CMenuScreen CreateMenuScreen")                                    \
-    ROW(27, CreditsScreen, "CreditsScreen CreateCreditsScreen")                            \
-    ROW(28, LoadScreen, "LoadScreen CreateLoadScreen")                                     \
-    ROW(29, PlayersScreen, "PlayersScreen CreatePlayersScreen")                            \
-    ROW(30, XMLDocument, "XMLDocument XMLElement XMLAttribute vector_XMLElement vector_XMLAttribute") \
-    ROW(31, Player, "SPlayer")                                                             \
-    ROW(32, GameScreen, "CGameScreen")                                                     \
-    ROW(33, ScriptedGameScreen, "CScriptedGameScreen CreateScriptedScreen")                \
-    ROW(34, LevelScreen, "CLevelScreen QuestionListener")                                  \
-    ROW(35, LevelLoading, "StartLevelLoading")                                             \
-    ROW(36, Panel, "CPanel GetStartHintTimer GetStartMiniGameTimer PANEL_BACK_HIDDEN_Y")   \
-    ROW(37, Task, "CTask")                                                                 \
-    ROW(38, Inventory, "ToolInfo CInventory")                                              \
-    ROW(39, GameState, "CGameStateRecord CGameState")                                      \
-    ROW(40, PlayField, "CPlayField")                                                       \
-    ROW(41, GameObjectBase, "CGameObjectBase IsIntersect")                                 \
-    ROW(42, GameObject, "CGameObject")                                                     \
-    ROW(43, SoundEntity, "SoundEntity CreateSoundEntity")                                  \
-    ROW(44, MusicEntity, "MusicEntity CreateMusicEntity")                                  \
-    ROW(45, ParticleSystemEntity, "CParticleSystemEntity CreateParticleSystemEntity")      \
-    ROW(46, GameManager, "CGameManager Vector Rect Engine")                                \
-    ROW(47, ResourcePreloadManager, "CResourcePreloadManager IsPreloadManagerEnabled")     \
-    ROW(48, MovieEntity, "MovieEntity CreateMovieEntity")                                  \
-    ROW(49, FlashEntity, "CFlashEntity CreateFlashEntity")                                 \
+#define QF_LUA_REGISTRATION_ROWS(ROW)                                                                            \
+    ROW(1, Timer, "Timer")                                                                                       \
+    ROW(2, Animation,                                                                                            \
+        "spr Animation CAnimation CreateAnimationByTextureName SetSpriteColor GetSpriteColorStr CloneAnimation") \
+    ROW(3, RenderClipper, "CRenderClipper")                                                                      \
+    ROW(4, Entity, "CEntity CAutoRegisterEntity CreateAutoRegisterEntity")                                       \
+    ROW(5, SpriteEntity, "Sprite CreateSpriteEntity")                                                            \
+    ROW(6, CompositionElement, "CompositionElement CreateCompositionElement")                                    \
+    ROW(7, CompositionSequence, "CompositionSequence CreateCompositionSequence")                                 \
+    ROW(8, MouseHolder, "CMouseHolder")                                                                          \
+    ROW(9, AnimationEffector, "AnimationEffector QuorAnimationEffector")                                         \
+    ROW(10, AutoRegAnimationEffector, "AutoRegAnimationEffector CreateAnimationEffector")                        \
+    ROW(11, FramesEffector, "FramesEffector CreateFramesEffector")                                               \
+    ROW(12, AnimEntity, "AnimEntity CreateAnimationEntity")                                                      \
+    ROW(13, GUIControl, "GUIControl RefCounter")                                                                 \
+    ROW(14, Slider, "Slider CreateSlider")                                                                       \
+    ROW(15, CheckBox, "CheckBox CreateCheckBox")                                                                 \
+    ROW(16, ProgressBar, "ProgressBar CreateProgressBar")                                                        \
+    ROW(17, TextField, "Text CreateTextField")                                                                   \
+    ROW(18, TextEntity, "CTextEntity CreateTextEntity CreateTextEntityWOLocalization")                           \
+    ROW(19, ButtonEntity, "CButtonEntity CreateButton")                                                          \
+    ROW(20, ScreenEntity, "ScreenEntity")                                                                        \
+    ROW(21, ScreenEx, "CScreenEx ListboxListener ButtonListener CreateScreen")                                   \
+    ROW(22, Console, "Console")                                                                                  \
+    ROW(23, MovieScreen, "MovieScreen CreateMovieScreen")                                                        \
+    ROW(24, LogoScreen, "LogoScreen CreateLogoScreen")                                                           \
+    ROW(25, ScreenController, "ScreentController")                                                               \
+    ROW(26, MenuScreen, "CMenuScreen CreateMenuScreen")                                                          \
+    ROW(27, CreditsScreen, "CreditsScreen CreateCreditsScreen")                                                  \
+    ROW(28, LoadScreen, "LoadScreen CreateLoadScreen")                                                           \
+    ROW(29, PlayersScreen, "PlayersScreen CreatePlayersScreen")                                                  \
+    ROW(30, XMLDocument, "XMLDocument XMLElement XMLAttribute vector_XMLElement vector_XMLAttribute")            \
+    ROW(31, Player, "SPlayer")                                                                                   \
+    ROW(32, GameScreen, "CGameScreen")                                                                           \
+    ROW(33, ScriptedGameScreen, "CScriptedGameScreen CreateScriptedScreen")                                      \
+    ROW(34, LevelScreen, "CLevelScreen QuestionListener")                                                        \
+    ROW(35, LevelLoading, "StartLevelLoading")                                                                   \
+    ROW(36, Panel, "CPanel GetStartHintTimer GetStartMiniGameTimer PANEL_BACK_HIDDEN_Y")                         \
+    ROW(37, Task, "CTask")                                                                                       \
+    ROW(38, Inventory, "ToolInfo CInventory")                                                                    \
+    ROW(39, GameState, "CGameStateRecord CGameState")                                                            \
+    ROW(40, PlayField, "CPlayField")                                                                             \
+    ROW(41, GameObjectBase, "CGameObjectBase IsIntersect")                                                       \
+    ROW(42, GameObject, "CGameObject")                                                                           \
+    ROW(43, SoundEntity, "SoundEntity CreateSoundEntity")                                                        \
+    ROW(44, MusicEntity, "MusicEntity CreateMusicEntity")                                                        \
+    ROW(45, ParticleSystemEntity, "CParticleSystemEntity CreateParticleSystemEntity")                            \
+    ROW(46, GameManager, "CGameManager Vector Rect Engine")                                                      \
+    ROW(47, ResourcePreloadManager, "CResourcePreloadManager IsPreloadManagerEnabled")                           \
+    ROW(48, MovieEntity, "MovieEntity CreateMovieEntity")                                                        \
+    ROW(49, FlashEntity, "CFlashEntity CreateFlashEntity")                                                       \
     ROW(50, DesktopExtras, "SetSystemWallpaper SetSystemScreenSaver SaveResourceIntoMyDocumetsFolder")
 
-namespace Tessel
-{
+namespace Tessel {
 // Takes nothing, returns true (nobody reads the result).
 typedef std::function<bool()> LuaRegistrationCallback;
 
-enum class LuaRegistrationRank : int
-{
+enum class LuaRegistrationRank : int {
 #define QF_LUA_REGISTRATION_RANK_(rank, id, names) id = rank,
     QF_LUA_REGISTRATION_ROWS(QF_LUA_REGISTRATION_RANK_)
 #undef QF_LUA_REGISTRATION_RANK_
@@ -122,18 +121,16 @@ enum class LuaRegistrationRank : int
     Unranked = 1000
 };
 
-struct LuaRegistrationRow
-{
+struct LuaRegistrationRow {
     int rank;
     const char* id;
-    const char* luaNames; // blank-separated
+    const char* luaNames;  // blank-separated
 };
 
 // The rows in order.
 const std::vector<LuaRegistrationRow>& LuaRegistrationRows();
 
-class LuaRegistrationRegistry
-{
+class LuaRegistrationRegistry {
 public:
     static LuaRegistrationRegistry& Instance();
 
@@ -165,15 +162,14 @@ private:
     LuaRegistrationRegistry(const LuaRegistrationRegistry&) = delete;
     LuaRegistrationRegistry& operator=(const LuaRegistrationRegistry&) = delete;
 
-    struct Entry
-    {
+    struct Entry {
         int rank;
         LuaRegistrationCallback callback;
     };
     void Insert(const Entry& e);
 
-    std::vector<Entry> m_pending; // kept sorted by rank, stable
-    std::vector<Entry> m_all;     // every callback ever added, in queue order
+    std::vector<Entry> m_pending;  // kept sorted by rank, stable
+    std::vector<Entry> m_all;      // every callback ever added, in queue order
     std::vector<int> m_ran;
 };
 
@@ -182,10 +178,10 @@ bool QueueLuaRegistration(const LuaRegistrationCallback& callback);
 bool QueueLuaRegistration(LuaRegistrationRank rank, const LuaRegistrationCallback& callback);
 
 void RunPendingRegistrations();
-} // namespace Tessel
+}  // namespace Tessel
 
 // Use at global scope in the .cpp that defines the registration function.
-#define QF_LUA_REGISTRATION(id, function)          \
-    extern "C" bool qf_lua_registration_##id;      \
-    bool qf_lua_registration_##id =                \
+#define QF_LUA_REGISTRATION(id, function)     \
+    extern "C" bool qf_lua_registration_##id; \
+    bool qf_lua_registration_##id =           \
         ::Tessel::QueueLuaRegistration(::Tessel::LuaRegistrationRank::id, ::Tessel::LuaRegistrationCallback(function))

@@ -118,10 +118,8 @@ public:
 private:
     static void Drop(Holder* holder, Owner* owner, ReleaseCallback callback) {
         if (!holder || holder->DecrementCount() != 0) return;
-        if (owner && callback)
-            (owner->*callback)(holder);
-        else
-            delete holder;
+        if (owner && callback) (owner->*callback)(holder);
+        else delete holder;
     }
 
     Holder* m_holder = nullptr;

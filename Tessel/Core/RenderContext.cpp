@@ -41,9 +41,7 @@ CRenderContext::CRenderState* CRenderContext::PushState() {
     return m_states.back();
 }
 
-CRenderContext::CRenderState* CRenderContext::TopState() const {
-    return m_states.empty() ? nullptr : m_states.back();
-}
+CRenderContext::CRenderState* CRenderContext::TopState() const { return m_states.empty() ? nullptr : m_states.back(); }
 
 void CRenderContext::PopState() {
     if (m_states.empty()) return;

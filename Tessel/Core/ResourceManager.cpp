@@ -25,8 +25,7 @@ void CResourceManager::MakeSystemFont() {
     // a platform (only in tests) it waits for the first request that has one.
     HGE* hge = KitPlatform();
     if (!hge || m_fonts.count(kSystemFontName)) return;
-    HTEXTURE sheet =
-        hge->Texture_Load(reinterpret_cast<const char*>(kSystemFontPng), DWORD(kSystemFontPngSize), false);
+    HTEXTURE sheet = hge->Texture_Load(reinterpret_cast<const char*>(kSystemFontPng), DWORD(kSystemFontPngSize), false);
     FontHolder* holder = new FontHolder(new hgeFont(sheet, kSystemFontDescription));
     holder->IncrementCount();
     m_fonts.emplace(kSystemFontName, holder);

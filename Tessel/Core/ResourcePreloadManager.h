@@ -110,7 +110,7 @@ private:
     struct TextureEntry {
         std::string name;
         bool loaded = false;
-        bool readAhead = false;  // the worker has read its file; the tick loads it
+        bool readAhead = false;               // the worker has read its file; the tick loads it
         CResourceManager::TexturePtr handle;  // held while the group lives
     };
     struct Group {

@@ -2,28 +2,24 @@
 
 #include <cctype>
 #include <cerrno>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <iostream>
+#include <new>
 
 #include "engine/Core/HtmlLog.h"
 #include "qf_files.h"
 
-namespace Tessel
-{
-namespace
-{
-std::unique_ptr<CScriptManager>& InstanceSlot()
-{
+namespace Tessel {
+namespace {
+std::unique_ptr<CScriptManager>& InstanceSlot() {
     static std::unique_ptr<CScriptManager> slot;
     return slot;
 }
 
-CScriptManager::ConsoleSink& ConsoleSinkSlot()
-{
+CScriptManager::ConsoleSink& ConsoleSinkSlot() {
     static CScriptManager::ConsoleSink sink;
     return sink;
 }
@@ -37,63 +33,49 @@ bool g_hadState = false;
 const size_t kLuaAlign = 16;
 
 // ud: the block offset of the state (a size_t that outlives it).
-void* AlignedLuaAlloc(void* ud, void* ptr, size_t osize, size_t nsize)
-{
+void* AlignedLuaAlloc(void* ud, void* ptr, size_t osize, size_t nsize) {
     const size_t offset = *static_cast<const size_t*>(ud);
-    if (nsize == 0)
-    {
-        if (ptr)
-            std::free(static_cast<char*>(ptr) - offset);
+    if (nsize == 0) {
+        if (ptr) std::free(static_cast<char*>(ptr) - offset);
         return nullptr;
     }
     void* base = nullptr;
-    if (posix_memalign(&base, kLuaAlign, nsize + offset) != 0)
-    {
+    if (posix_memalign(&base, kLuaAlign, nsize + offset) != 0) {
         // Lua counts on shrinking never failing: the old block is big enough.
         return (ptr && nsize <= osize) ? ptr : nullptr;
     }
     char* block = static_cast<char*>(base) + offset;
-    if (ptr)
-    {
+    if (ptr) {
         std::memcpy(block, ptr, osize < nsize ? osize : nsize);
         std::free(static_cast<char*>(ptr) - offset);
     }
     return block;
 }
 
-size_t MeasureBlockOffset()
-{
+size_t MeasureBlockOffset() {
     static const size_t none = 0;
     lua_State* probe = lua_newstate(&AlignedLuaAlloc, const_cast<size_t*>(&none));
-    if (!probe)
-        return 0;
+    if (!probe) return 0;
     const uintptr_t payload = reinterpret_cast<uintptr_t>(lua_newuserdata(probe, 1));
     lua_close(probe);
     return (kLuaAlign - payload % kLuaAlign) % kLuaAlign;
 }
 
-int LuaPanic(lua_State* L)
-{
+int LuaPanic(lua_State* L) {
     const char* msg = lua_tostring(L, -1);
     std::fprintf(stderr, "PANIC: unprotected error in call to Lua API (%s)\n", msg ? msg : "?");
     return 0;
 }
 
 // "add a line to the console and show it"
-void ConsoleLine(const std::string& line)
-{
+void ConsoleLine(const std::string& line) {
     CScriptManager::ConsoleSink& sink = ConsoleSinkSlot();
-    if (sink)
-        sink(line);
-    else
-        std::cerr << line << '\n';
+    if (sink) sink(line);
+    else std::cerr << line << '\n';
 }
 
 // The one place that writes script errors to the HTML log.
-void WriteHtmlErrorRow(const std::string& text)
-{
-    CHtmlLog::Instance().Error(text);
-}
+void WriteHtmlErrorRow(const std::string& text) { CHtmlLog::Instance().Error(text); }
 
 // The Lua 5.1 globals that game scripts use and 5.2 dropped. Only what is missing
 // is added, so a Lua built with its compatibility switches keeps its own.
@@ -166,12 +148,10 @@ end
 )LUA";
 
 // The value at idx as report text: strings unchanged, numbers in Lua's own form.
-std::string ValueText(lua_State* L, int idx)
-{
+std::string ValueText(lua_State* L, int idx) {
     const int t = lua_type(L, idx);
-    if (t == LUA_TSTRING || t == LUA_TNUMBER)
-    {
-        lua_pushvalue(L, idx); // converting a copy keeps the value itself a number
+    if (t == LUA_TSTRING || t == LUA_TNUMBER) {
+        lua_pushvalue(L, idx);  // converting a copy keeps the value itself a number
         size_t len = 0;
         const char* s = lua_tolstring(L, -1, &len);
         std::string text(s, len);
@@ -181,31 +161,21 @@ std::string ValueText(lua_State* L, int idx)
     return std::string("(error object is a ") + lua_typename(L, t) + " value)";
 }
 
-char LowerAscii(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Every occurrence, left to right, letter case ignored; inserted text is not searched.
-std::string ReplaceAllNoCase(const std::string& text, const std::string& from, const std::string& to)
-{
-    if (from.empty())
-        return text;
+std::string ReplaceAllNoCase(const std::string& text, const std::string& from, const std::string& to) {
+    if (from.empty()) return text;
     std::string out;
     out.reserve(text.size());
     size_t i = 0;
-    while (i < text.size())
-    {
+    while (i < text.size()) {
         bool match = i + from.size() <= text.size();
-        for (size_t k = 0; match && k < from.size(); ++k)
-            match = LowerAscii(text[i + k]) == LowerAscii(from[k]);
-        if (match)
-        {
+        for (size_t k = 0; match && k < from.size(); ++k) match = LowerAscii(text[i + k]) == LowerAscii(from[k]);
+        if (match) {
             out += to;
             i += from.size();
-        }
-        else
-        {
+        } else {
             out += text[i++];
         }
     }
@@ -214,28 +184,21 @@ std::string ReplaceAllNoCase(const std::string& text, const std::string& from, c
 
 // Runs the pushing work of PreparePushed under protection. C++ exceptions become
 // Lua errors here: none may cross Lua's C frames.
-struct PushRequest
-{
+struct PushRequest {
     void (*push)(lua_State*, void*);
     void* data;
 };
 
-int PushInProtection(lua_State* L)
-{
+int PushInProtection(lua_State* L) {
     PushRequest* req = static_cast<PushRequest*>(lua_touserdata(L, 1));
     lua_remove(L, 1);
     char what[512];
-    try
-    {
+    try {
         req->push(L, req->data);
         return lua_gettop(L);
-    }
-    catch (const std::exception& e)
-    {
+    } catch (const std::exception& e) {
         std::snprintf(what, sizeof what, "%s", e.what());
-    }
-    catch (...)
-    {
+    } catch (...) {
         std::snprintf(what, sizeof what, "%s", "unknown exception");
     }
     lua_pushstring(L, what);
@@ -244,28 +207,21 @@ int PushInProtection(lua_State* L)
 
 // Reads a script file the way luaL_loadfile does (a leading '#' line and a UTF-8
 // mark are skipped), through the resolver, naming the chunk by the path as given.
-int LoadScriptFile(lua_State* L, const std::string& path)
-{
+int LoadScriptFile(lua_State* L, const std::string& path) {
     const std::string real = qf::ResolvePath(path);
     std::string text;
-    if (!qf::ReadFile(real, text))
-    {
+    if (!qf::ReadFile(real, text)) {
         // Lua's own wording for files it cannot open or read.
         std::string msg;
-        if (qf::DirectoryExists(real))
-            msg = "cannot read " + path + ": " + std::strerror(EISDIR);
-        else if (qf::FileExists(real))
-            msg = "cannot read " + path + ": " + std::strerror(EIO);
-        else
-            msg = "cannot open " + path + ": " + std::strerror(ENOENT);
+        if (qf::DirectoryExists(real)) msg = "cannot read " + path + ": " + std::strerror(EISDIR);
+        else if (qf::FileExists(real)) msg = "cannot read " + path + ": " + std::strerror(EIO);
+        else msg = "cannot open " + path + ": " + std::strerror(ENOENT);
         lua_pushlstring(L, msg.data(), msg.size());
         return LUA_ERRFILE;
     }
     size_t start = 0;
-    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
-        start = 3;
-    if (start < text.size() && text[start] == '#')
-    {
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) start = 3;
+    if (start < text.size() && text[start] == '#') {
         // Drop the line, keep its line feed so line numbers stay right.
         const size_t nl = text.find('\n', start);
         start = nl == std::string::npos ? text.size() : nl;
@@ -273,51 +229,36 @@ int LoadScriptFile(lua_State* L, const std::string& path)
     const std::string chunkName = "@" + path;
     return luaL_loadbufferx(L, text.data() + start, text.size() - start, chunkName.c_str(), nullptr);
 }
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------------------
 
-CScriptManager& CScriptManager::Instance()
-{
+CScriptManager& CScriptManager::Instance() {
     std::unique_ptr<CScriptManager>& slot = InstanceSlot();
-    if (!slot)
-        slot.reset(new CScriptManager());
+    if (!slot) slot.reset(new CScriptManager());
     return *slot;
 }
 
-bool CScriptManager::HasInstance()
-{
-    return InstanceSlot() != nullptr;
-}
+bool CScriptManager::HasInstance() { return InstanceSlot() != nullptr; }
 
-lua_State* CScriptManager::GetLuaState()
-{
+lua_State* CScriptManager::GetLuaState() {
     CScriptManager& m = Instance();
     RunPendingRegistrations();
     return m.m_state;
 }
 
-void CScriptManager::Shutdown()
-{
-    InstanceSlot().reset();
-}
+void CScriptManager::Shutdown() { InstanceSlot().reset(); }
 
-void CScriptManager::SetConsoleSink(ConsoleSink sink)
-{
-    ConsoleSinkSlot() = std::move(sink);
-}
+void CScriptManager::SetConsoleSink(ConsoleSink sink) { ConsoleSinkSlot() = std::move(sink); }
 
-CScriptManager::CScriptManager()
-{
+CScriptManager::CScriptManager() {
     static size_t offset = MeasureBlockOffset();
     m_state = lua_newstate(&AlignedLuaAlloc, &offset);
-    if (!m_state)
-        throw std::bad_alloc();
+    if (!m_state) throw std::bad_alloc();
     lua_atpanic(m_state, &LuaPanic);
     luaL_openlibs(m_state);
     if (luaL_loadbuffer(m_state, kLua51Globals, sizeof kLua51Globals - 1, "=lua51") != LUA_OK ||
-        lua_pcall(m_state, 0, 0, 0) != LUA_OK)
-    {
+        lua_pcall(m_state, 0, 0, 0) != LUA_OK) {
         // Only a broken Lua build gets here; the scripts will say what is missing.
         std::cerr << "Lua 5.1 globals: " << lua_tostring(m_state, -1) << '\n';
         lua_settop(m_state, 0);
@@ -325,59 +266,43 @@ CScriptManager::CScriptManager()
     luabind::open(m_state);
     luabind::set_pcall_callback(&OnLuaError);
     // A state made after an earlier one was closed needs every class again.
-    if (g_hadState)
-        LuaRegistrationRegistry::Instance().RequeueAll();
+    if (g_hadState) LuaRegistrationRegistry::Instance().RequeueAll();
     g_hadState = true;
 }
 
-CScriptManager::~CScriptManager()
-{
-    if (m_state)
-        lua_close(m_state);
+CScriptManager::~CScriptManager() {
+    if (m_state) lua_close(m_state);
     m_state = nullptr;
 }
 
-void CScriptManager::DoFile(const std::string& path)
-{
+void CScriptManager::DoFile(const std::string& path) {
     lua_State* L = GetLuaState();
     StackGuard guard(L);
     int status = LoadScriptFile(L, path);
-    if (status == LUA_OK)
-        status = lua_pcall(L, 0, LUA_MULTRET, 0);
-    if (status != LUA_OK)
-        ReportError(L, false);
+    if (status == LUA_OK) status = lua_pcall(L, 0, LUA_MULTRET, 0);
+    if (status != LUA_OK) ReportError(L, false);
 }
 
-void CScriptManager::DoString(const std::string& chunk)
-{
+void CScriptManager::DoString(const std::string& chunk) {
     lua_State* L = GetLuaState();
     StackGuard guard(L);
     int status = luaL_loadbuffer(L, chunk.data(), chunk.size(), chunk.c_str());
-    if (status == LUA_OK)
-        status = lua_pcall(L, 0, LUA_MULTRET, 0);
-    if (status != LUA_OK)
-        ReportError(L, false);
+    if (status == LUA_OK) status = lua_pcall(L, 0, LUA_MULTRET, 0);
+    if (status != LUA_OK) ReportError(L, false);
 }
 
-void CScriptManager::CallMember(const luabind::object& obj, const std::string& name)
-{
-    CallMethod<void>(obj, name);
+void CScriptManager::CallMember(const luabind::object& obj, const std::string& name) { CallMethod<void>(obj, name); }
+
+void CScriptManager::ReportLuaError() {
+    if (m_state && lua_gettop(m_state) > 0) ReportError(m_state, false);
 }
 
-void CScriptManager::ReportLuaError()
-{
-    if (m_state && lua_gettop(m_state) > 0)
-        ReportError(m_state, false);
-}
-
-int CScriptManager::PreparePushed(lua_State* L, PushThunk push, void* data)
-{
+int CScriptManager::PreparePushed(lua_State* L, PushThunk push, void* data) {
     const int base = lua_gettop(L);
     PushRequest req{push, data};
     lua_pushcfunction(L, &PushInProtection);
     lua_pushlightuserdata(L, &req);
-    if (lua_pcall(L, 1, LUA_MULTRET, 0) != LUA_OK)
-    {
+    if (lua_pcall(L, 1, LUA_MULTRET, 0) != LUA_OK) {
         ReportError(L, false);
         lua_settop(L, base);
         return -1;
@@ -385,64 +310,47 @@ int CScriptManager::PreparePushed(lua_State* L, PushThunk push, void* data)
     return lua_gettop(L) - base;
 }
 
-bool CScriptManager::ProtectedCall(lua_State* L, int nargs, int nresults, int errIndex)
-{
+bool CScriptManager::ProtectedCall(lua_State* L, int nargs, int nresults, int errIndex) {
     return lua_pcall(L, nargs, nresults, errIndex) == LUA_OK;
 }
 
-void CScriptManager::PushGlobalFunction(lua_State* L, const std::string& name)
-{
-    lua_getglobal(L, name.c_str());
-}
+void CScriptManager::PushGlobalFunction(lua_State* L, const std::string& name) { lua_getglobal(L, name.c_str()); }
 
-void CScriptManager::PushMethod(lua_State* L, const luabind::object& obj, const std::string& name)
-{
-    if (obj.is_valid())
-        obj.push(L);
-    else
-        lua_pushnil(L);
+void CScriptManager::PushMethod(lua_State* L, const luabind::object& obj, const std::string& name) {
+    if (obj.is_valid()) obj.push(L);
+    else lua_pushnil(L);
     lua_pushlstring(L, name.data(), name.size());
-    lua_gettable(L, -2); // obj, method
-    lua_insert(L, -2);   // method, obj
+    lua_gettable(L, -2);  // obj, method
+    lua_insert(L, -2);    // method, obj
 }
 
-void CScriptManager::ReportUnexpected(const char* what)
-{
+void CScriptManager::ReportUnexpected(const char* what) {
     const std::string message = what ? what : "unknown exception";
     ConsoleLine(message);
     WriteHtmlErrorRow("<strong>Lua error:</strong> " + message);
 }
 
-void CScriptManager::ReportError(lua_State* L, bool withTraceback)
-{
+void CScriptManager::ReportError(lua_State* L, bool withTraceback) {
     const int top = lua_gettop(L);
-    if (top < 1)
-        return;
-    try
-    {
+    if (top < 1) return;
+    try {
         const std::string message = ValueText(L, top);
         ConsoleLine(message);
 
         std::string traceback = message;
-        if (withTraceback)
-        {
+        if (withTraceback) {
             LuaTraceback(L);
-            if (lua_gettop(L) > top)
-            {
+            if (lua_gettop(L) > top) {
                 const int t = lua_type(L, -1);
-                if (t == LUA_TSTRING || t == LUA_TNUMBER)
-                    traceback = ValueText(L, -1);
+                if (t == LUA_TSTRING || t == LUA_TNUMBER) traceback = ValueText(L, -1);
             }
             lua_settop(L, top);
         }
 
         std::string report;
-        if (traceback.compare(0, message.size(), message) == 0)
-        {
+        if (traceback.compare(0, message.size(), message) == 0) {
             report = "Lua error: " + traceback;
-        }
-        else
-        {
+        } else {
             report = "Lua error: " + message + "\nstack:\n" + traceback;
             report = ReplaceAllNoCase(report, "stack:", "<strong>stack:</strong>");
         }
@@ -450,46 +358,37 @@ void CScriptManager::ReportError(lua_State* L, bool withTraceback)
         report = ReplaceAllNoCase(report, "Lua error:", "<strong>Lua error:</strong>");
         report = ReplaceAllNoCase(report, "stack traceback:", "<strong>stack traceback:</strong>");
         WriteHtmlErrorRow(report);
-    }
-    catch (...)
-    {
+    } catch (...) {
         // Reporting must never take the program down (this may run inside Lua).
     }
     lua_settop(L, top);
 }
 
-int OnLuaError(lua_State* L)
-{
+int OnLuaError(lua_State* L) {
     // Inside the failing call: index 1 is the error value, which stays as it is.
-    if (lua_gettop(L) < 1)
-        lua_pushnil(L);
+    if (lua_gettop(L) < 1) lua_pushnil(L);
     lua_settop(L, 1);
     CScriptManager::ReportError(L, true);
     lua_settop(L, 1);
     return 1;
 }
 
-void LuaTraceback(lua_State* L)
-{
-    if (lua_gettop(L) < 1)
-        return;
+void LuaTraceback(lua_State* L) {
+    if (lua_gettop(L) < 1) return;
     const int t = lua_type(L, 1);
-    if (t != LUA_TSTRING && t != LUA_TNUMBER)
-        return;
+    if (t != LUA_TSTRING && t != LUA_TNUMBER) return;
     const int top = lua_gettop(L);
     // Raw look-ups: a guarded global table must not raise inside the error handler.
     lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
     lua_pushliteral(L, "debug");
     lua_rawget(L, -2);
-    if (!lua_istable(L, -1))
-    {
+    if (!lua_istable(L, -1)) {
         lua_settop(L, top);
         return;
     }
     lua_pushliteral(L, "traceback");
     lua_rawget(L, -2);
-    if (!lua_isfunction(L, -1))
-    {
+    if (!lua_isfunction(L, -1)) {
         lua_settop(L, top);
         return;
     }
@@ -497,12 +396,11 @@ void LuaTraceback(lua_State* L)
     // protected: a replaced traceback that fails gives no traceback.
     lua_pushvalue(L, 1);
     lua_pushinteger(L, 2);
-    if (lua_pcall(L, 2, 1, 0) != LUA_OK)
-    {
+    if (lua_pcall(L, 2, 1, 0) != LUA_OK) {
         lua_settop(L, top);
         return;
     }
     lua_replace(L, top + 1);
     lua_settop(L, top + 1);
 }
-} // namespace Tessel
+}  // namespace Tessel

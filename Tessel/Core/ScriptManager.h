@@ -27,10 +27,8 @@
 
 #include "Tessel/Core/LuaRegistration.h"
 
-namespace Tessel
-{
-class CScriptManager
-{
+namespace Tessel {
+class CScriptManager {
 public:
     // Makes the manager, and so the Lua state, on first use.
     static CScriptManager& Instance();
@@ -88,8 +86,7 @@ private:
     CScriptManager& operator=(const CScriptManager&) = delete;
 
     // Restores the stack top it found.
-    struct StackGuard
-    {
+    struct StackGuard {
         lua_State* L;
         int top;
         explicit StackGuard(lua_State* s) : L(s), top(lua_gettop(s)) {}
@@ -109,8 +106,7 @@ private:
     static void ReportUnexpected(const char* what);
 
     template <class... A>
-    static void PushArgs(lua_State* L, const A&... args)
-    {
+    static void PushArgs(lua_State* L, const A&... args) {
         (void)L;
         int dummy[] = {0, (luabind::detail::convert_to_lua(L, args), 0)...};
         (void)dummy;
@@ -136,58 +132,41 @@ void LuaTraceback(lua_State* L);
 // ---------------------------------------------------------------------------
 
 template <class R>
-R CScriptManager::ConvertTop(lua_State* L)
-{
-    typedef typename boost::mpl::apply_wrap2<luabind::detail::default_policy, R,
-                                              luabind::detail::lua_to_cpp>::type Converter;
+R CScriptManager::ConvertTop(lua_State* L) {
+    typedef typename boost::mpl::apply_wrap2<luabind::detail::default_policy, R, luabind::detail::lua_to_cpp>::type
+        Converter;
     Converter converter;
     // A value that does not convert is no error of the script: the default.
-    if (converter.match(L, LUABIND_DECORATE_TYPE(R), -1) < 0)
-        return R();
+    if (converter.match(L, LUABIND_DECORATE_TYPE(R), -1) < 0) return R();
     return converter.apply(L, LUABIND_DECORATE_TYPE(R), -1);
 }
 
 template <class R, class PushF>
-R CScriptManager::Call(PushF& pushCallee)
-{
+R CScriptManager::Call(PushF& pushCallee) {
     lua_State* L = GetLuaState();
     StackGuard guard(L);
-    try
-    {
+    try {
         lua_pushcfunction(L, &OnLuaError);
         const int errIndex = lua_gettop(L);
         const int n = PreparePushed(
             L, [](lua_State* s, void* data) { (*static_cast<PushF*>(data))(s); }, &pushCallee);
-        if (n < 1)
-            return R();
+        if (n < 1) return R();
         const int nresults = std::is_void<R>::value ? 0 : 1;
-        if (!ProtectedCall(L, n - 1, nresults, errIndex))
-            return R();
-        if constexpr (std::is_void<R>::value)
-            return;
-        else
-            return ConvertTop<R>(L);
-    }
-    catch (const luabind::cast_failed&)
-    {
-    }
-    catch (const luabind::error&)
-    {
-    }
-    catch (const std::exception& e)
-    {
+        if (!ProtectedCall(L, n - 1, nresults, errIndex)) return R();
+        if constexpr (std::is_void<R>::value) return;
+        else return ConvertTop<R>(L);
+    } catch (const luabind::cast_failed&) {
+    } catch (const luabind::error&) {
+    } catch (const std::exception& e) {
         ReportUnexpected(e.what());
-    }
-    catch (...)
-    {
+    } catch (...) {
         ReportUnexpected("unknown exception");
     }
     return R();
 }
 
 template <class R, class... A>
-R CScriptManager::CallFunction(const std::string& name, const A&... args)
-{
+R CScriptManager::CallFunction(const std::string& name, const A&... args) {
     auto push = [&](lua_State* L) {
         PushGlobalFunction(L, name);
         PushArgs(L, args...);
@@ -196,22 +175,19 @@ R CScriptManager::CallFunction(const std::string& name, const A&... args)
 }
 
 template <class R, class... A>
-R CScriptManager::CallMethod(const luabind::object& obj, const std::string& name, const A&... args)
-{
+R CScriptManager::CallMethod(const luabind::object& obj, const std::string& name, const A&... args) {
     auto push = [&](lua_State* L) {
-        PushMethod(L, obj, name); // the method, then obj as self
+        PushMethod(L, obj, name);  // the method, then obj as self
         PushArgs(L, args...);
     };
     return Call<R>(push);
 }
 
 template <class T>
-void CScriptManager::SetGlobal(const std::string& name, T* object)
-{
+void CScriptManager::SetGlobal(const std::string& name, T* object) {
     lua_State* L = GetLuaState();
     StackGuard guard(L);
-    struct Set
-    {
+    struct Set {
         const std::string& name;
         T* object;
     } set{name, object};
@@ -225,4 +201,4 @@ void CScriptManager::SetGlobal(const std::string& name, T* object)
         },
         &set);
 }
-} // namespace Tessel
+}  // namespace Tessel

@@ -17,10 +17,8 @@ enum class Row { Info, Error };
 
 // Every diagnostic of the loader goes out here.
 void LogRow(Row kind, const std::string& text) {
-    if (kind == Row::Error)
-        CHtmlLog::Instance().Error(text);
-    else
-        CHtmlLog::Instance().Info(text);
+    if (kind == Row::Error) CHtmlLog::Instance().Error(text);
+    else CHtmlLog::Instance().Info(text);
 }
 
 // The folder's entries, "." and ".." first, as a directory search lists them.

@@ -72,10 +72,8 @@ void CGameState::SetState(const std::string& name, const std::string& value, con
     } else {
         std::vector<std::string>& values = it->second.m_values;
         if (values.size() != 1) CHtmlLog::Instance().Error(kSetStateAssertRow);
-        if (values.empty())
-            values.push_back(value);
-        else
-            values[0] = value;
+        if (values.empty()) values.push_back(value);
+        else values[0] = value;
     }
     m_changed = true;
 }
@@ -110,10 +108,8 @@ void CGameState::RemoveStateValue(const std::string& name, const std::string& va
 }
 
 void CGameState::Clear(const std::string& tag) {
-    if (tag.empty())
-        m_states.clear();
-    else
-        Tag(tag).clear();
+    if (tag.empty()) m_states.clear();
+    else Tag(tag).clear();
     m_changed = true;
 }
 

@@ -12,9 +12,13 @@ namespace {
 
 typedef CGameState::CGameStateRecord Record;
 
-void AddState3(CGameState& gs, const std::string& n, const std::string& v, const std::string& t) { gs.AddState(n, v, t); }
+void AddState3(CGameState& gs, const std::string& n, const std::string& v, const std::string& t) {
+    gs.AddState(n, v, t);
+}
 void AddState2(CGameState& gs, const std::string& n, const std::string& v) { gs.AddState(n, v); }
-void SetState3(CGameState& gs, const std::string& n, const std::string& v, const std::string& t) { gs.SetState(n, v, t); }
+void SetState3(CGameState& gs, const std::string& n, const std::string& v, const std::string& t) {
+    gs.SetState(n, v, t);
+}
 void SetState2(CGameState& gs, const std::string& n, const std::string& v) { gs.SetState(n, v); }
 bool HasState2(const CGameState& gs, const std::string& n, const std::string& t) { return gs.HasState(n, t); }
 bool HasState1(const CGameState& gs, const std::string& n) { return gs.HasState(n); }
@@ -35,33 +39,31 @@ std::string PathOf(const CGameState& gs) { return gs.GetPath(); }
 
 bool CGameState::RegisterLuaClass() {
     lua_State* L = CScriptManager::GetLuaState();
-    luabind::module(L)[
-        luabind::class_<Record>("CGameStateRecord")
-            .def(luabind::constructor<>())
-            .def("AddValue", &Record::AddValue)
-            .def("HasValue", &Record::HasValue)
-            .def("GetSize", &Record::GetSize)
-            .def("Get", &Record::Get),
-        luabind::class_<CGameState>("CGameState")
-            .def(luabind::constructor<const std::string&>())
-            .def("AddState", &AddState3)
-            .def("AddState", &AddState2)
-            .def("SetState", &SetState3)
-            .def("SetState", &SetState2)
-            .def("HasState", &HasState2)
-            .def("HasState", &HasState1)
-            .def("GetState", &GetState2)
-            .def("GetState", &GetState1)
-            .def("RemoveState", &RemoveState2)
-            .def("RemoveState", &RemoveState1)
-            .def("RemoveStateValue", &RemoveValue3)
-            .def("RemoveStateValue", &RemoveValue2)
-            .def("Clear", &Clear1)
-            .def("Clear", &Clear0)
-            .def("GetPath", &PathOf)
-            .def("Save", &CGameState::Save)
-            .def("Load", &CGameState::Load)
-    ];
+    luabind::module(L)[luabind::class_<Record>("CGameStateRecord")
+                           .def(luabind::constructor<>())
+                           .def("AddValue", &Record::AddValue)
+                           .def("HasValue", &Record::HasValue)
+                           .def("GetSize", &Record::GetSize)
+                           .def("Get", &Record::Get),
+                       luabind::class_<CGameState>("CGameState")
+                           .def(luabind::constructor<const std::string&>())
+                           .def("AddState", &AddState3)
+                           .def("AddState", &AddState2)
+                           .def("SetState", &SetState3)
+                           .def("SetState", &SetState2)
+                           .def("HasState", &HasState2)
+                           .def("HasState", &HasState1)
+                           .def("GetState", &GetState2)
+                           .def("GetState", &GetState1)
+                           .def("RemoveState", &RemoveState2)
+                           .def("RemoveState", &RemoveState1)
+                           .def("RemoveStateValue", &RemoveValue3)
+                           .def("RemoveStateValue", &RemoveValue2)
+                           .def("Clear", &Clear1)
+                           .def("Clear", &Clear0)
+                           .def("GetPath", &PathOf)
+                           .def("Save", &CGameState::Save)
+                           .def("Load", &CGameState::Load)];
     luabind::globals(L)["DEFAULT_TAG_NAME"] = DEFAULT_TAG_NAME;
     return true;
 }

@@ -24,16 +24,11 @@ ElementPtr FirstChildNamed(const XMLDocument::XMLElement& parent, const std::str
 // Sets the element's text from the preference of its name; false for other names.
 bool WritePreference(XMLDocument::XMLElement& e, const SPlayer::SPreferences& p) {
     const std::string& n = e.GetName();
-    if (n == MUSIC_VOLUME_ELEMENT)
-        e.SetValue(p.MusicVolume);
-    else if (n == SOUND_VOLUME_ELEMENT)
-        e.SetValue(p.SoundVolume);
-    else if (n == FULLSCREEN_ELEMENT)
-        e.SetValue(p.Fullscreen);
-    else if (n == CUSTOM_CURSOR_ELEMENT)
-        e.SetValue(p.CustomCursor);
-    else
-        return false;
+    if (n == MUSIC_VOLUME_ELEMENT) e.SetValue(p.MusicVolume);
+    else if (n == SOUND_VOLUME_ELEMENT) e.SetValue(p.SoundVolume);
+    else if (n == FULLSCREEN_ELEMENT) e.SetValue(p.Fullscreen);
+    else if (n == CUSTOM_CURSOR_ELEMENT) e.SetValue(p.CustomCursor);
+    else return false;
     return true;
 }
 
@@ -62,7 +57,8 @@ void SPlayer::SavePreferences(const XMLDocument::ElementPtr& root) const {
     if (found) return;
 
     ElementPtr prefs = std::make_shared<XMLDocument::XMLElement>(PREFERENCES_ELEMENT);
-    for (const std::string* n : {&MUSIC_VOLUME_ELEMENT, &SOUND_VOLUME_ELEMENT, &FULLSCREEN_ELEMENT, &CUSTOM_CURSOR_ELEMENT}) {
+    for (const std::string* n :
+         {&MUSIC_VOLUME_ELEMENT, &SOUND_VOLUME_ELEMENT, &FULLSCREEN_ELEMENT, &CUSTOM_CURSOR_ELEMENT}) {
         ElementPtr e = std::make_shared<XMLDocument::XMLElement>(*n);
         WritePreference(*e, preferences);
         prefs->AddElement(e);
@@ -80,14 +76,10 @@ void SPlayer::LoadPreferences(const std::string& path) {
         if (!prefs) continue;
         for (const ElementPtr& e : prefs->GetChildren()) {
             const std::string& n = e->GetName();
-            if (n == MUSIC_VOLUME_ELEMENT)
-                SavingText::ParseFloat(e->GetValue(), preferences.MusicVolume);
-            else if (n == SOUND_VOLUME_ELEMENT)
-                SavingText::ParseFloat(e->GetValue(), preferences.SoundVolume);
-            else if (n == FULLSCREEN_ELEMENT)
-                SavingText::ParseBool(e->GetValue(), preferences.Fullscreen);
-            else if (n == CUSTOM_CURSOR_ELEMENT)
-                SavingText::ParseBool(e->GetValue(), preferences.CustomCursor);
+            if (n == MUSIC_VOLUME_ELEMENT) SavingText::ParseFloat(e->GetValue(), preferences.MusicVolume);
+            else if (n == SOUND_VOLUME_ELEMENT) SavingText::ParseFloat(e->GetValue(), preferences.SoundVolume);
+            else if (n == FULLSCREEN_ELEMENT) SavingText::ParseBool(e->GetValue(), preferences.Fullscreen);
+            else if (n == CUSTOM_CURSOR_ELEMENT) SavingText::ParseBool(e->GetValue(), preferences.CustomCursor);
         }
     }
 }

@@ -10,12 +10,12 @@
 namespace Tessel {
 
 // Element names of the preferences.
-extern const std::string PREFERENCES_ELEMENT;     // "Preferences"
-extern const std::string MUSIC_VOLUME_ELEMENT;    // "MusicVolume"
-extern const std::string SOUND_VOLUME_ELEMENT;    // "SoundVolume"
-extern const std::string FULLSCREEN_ELEMENT;      // "Fullscreen"
-extern const std::string CUSTOM_CURSOR_ELEMENT;   // "CustomCursor"
-extern const std::string DATA_ELEMENT;            // "Data"
+extern const std::string PREFERENCES_ELEMENT;    // "Preferences"
+extern const std::string MUSIC_VOLUME_ELEMENT;   // "MusicVolume"
+extern const std::string SOUND_VOLUME_ELEMENT;   // "SoundVolume"
+extern const std::string FULLSCREEN_ELEMENT;     // "Fullscreen"
+extern const std::string CUSTOM_CURSOR_ELEMENT;  // "CustomCursor"
+extern const std::string DATA_ELEMENT;           // "Data"
 
 // "true" and "false" exactly; any other text as a stream reads a bool ("1" true,
 // "0" false); false when it is neither.

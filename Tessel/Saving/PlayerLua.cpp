@@ -9,11 +9,9 @@ namespace Tessel {
 
 bool SPlayer::RegisterLuaClass() {
     lua_State* L = CScriptManager::GetLuaState();
-    luabind::module(L)[
-        luabind::class_<SPlayer>("SPlayer")
-            .def_readonly("name", &SPlayer::name)
-            .def_readwrite("gameState", &SPlayer::gameState)
-    ];
+    luabind::module(L)[luabind::class_<SPlayer>("SPlayer")
+                           .def_readonly("name", &SPlayer::name)
+                           .def_readwrite("gameState", &SPlayer::gameState)];
     return true;
 }
 

@@ -39,16 +39,12 @@ void AppendEscaped(std::string& out, const std::string& text, bool elementText) 
             case ' ':
                 // Element text is trimmed and its runs of blanks condensed on reading;
                 // a blank as a reference survives.
-                if (elementText && (i == 0 || i + 1 == text.size() || text[i - 1] == ' '))
-                    out += "&#32;";
-                else
-                    out += ' ';
+                if (elementText && (i == 0 || i + 1 == text.size() || text[i - 1] == ' ')) out += "&#32;";
+                else out += ' ';
                 break;
             default:
-                if (c < 0x20)
-                    AppendCharRef(out, c);
-                else
-                    out += (char)c;
+                if (c < 0x20) AppendCharRef(out, c);
+                else out += (char)c;
         }
     }
 }
@@ -60,8 +56,7 @@ void AppendAttributes(std::string& out, const std::vector<XMLDocument::Attribute
         // A second attribute of one name would make the file unreadable (a script can
         // rename an attribute into a clash); only the first is written.
         bool repeated = false;
-        for (size_t j = 0; j < i && !repeated; ++j)
-            repeated = attributes[j] && attributes[j]->name == a->name;
+        for (size_t j = 0; j < i && !repeated; ++j) repeated = attributes[j] && attributes[j]->name == a->name;
         if (repeated) continue;
         out += ' ';
         out += a->GetString();
@@ -293,9 +288,7 @@ void XMLDocument::XMLElement::AddAttributeInt(const std::string& name, int value
     AddAttribute(name, SavingText::FormatInt(value));
 }
 
-bool XMLDocument::XMLElement::HasAttribute(const std::string& name) const {
-    return (bool)GetAttribute(name);
-}
+bool XMLDocument::XMLElement::HasAttribute(const std::string& name) const { return (bool)GetAttribute(name); }
 
 XMLDocument::AttributePtr XMLDocument::XMLElement::GetAttribute(const std::string& name) const {
     for (const AttributePtr& a : m_attributes)
@@ -343,10 +336,8 @@ std::string XMLDocument::XMLElement::GetString(const std::string& indent) const 
             return false;
         }
         out += '>';
-        if (e.m_value.empty())
-            out += '\n';
-        else
-            AppendEscaped(out, e.m_value, true);
+        if (e.m_value.empty()) out += '\n';
+        else AppendEscaped(out, e.m_value, true);
         return true;
     };
     auto close = [&](const XMLElement& e) {
@@ -422,10 +413,8 @@ bool XMLDocument::Load(const std::string& path) {
         pthread_attr_init(&attr);
         pthread_attr_setstacksize(&attr, kStackBase + starts * kStackPerLevel);
         pthread_t thread;
-        if (pthread_create(&thread, &attr, &ParseThread, &job) == 0)
-            pthread_join(thread, nullptr);
-        else
-            job.errorId = kTooLargeErrorId;
+        if (pthread_create(&thread, &attr, &ParseThread, &job) == 0) pthread_join(thread, nullptr);
+        else job.errorId = kTooLargeErrorId;
         pthread_attr_destroy(&attr);
     }
 

@@ -112,32 +112,29 @@ luabind::class_<ScriptList<T>> ListClass(const char* name) {
 
 bool XMLDocument::RegisterLuaClass() {
     lua_State* L = CScriptManager::GetLuaState();
-    luabind::module(L)[
-        luabind::class_<XMLDocument>("XMLDocument")
-            .def(luabind::constructor<const std::string&>())
-            .def("GetRootElement", &RootElement)
-            .def("Load", &XMLDocument::Load)
-            .def("Save", &XMLDocument::Save)
-            .def("GetErrorId", &XMLDocument::GetErrorId),
-        luabind::class_<XMLElement, ElementPtr>("XMLElement")
-            .def(luabind::constructor<const std::string&>())
-            .def("GetName", &GetName)
-            .def("SetName", &SetName)
-            .def("AddElement", &AddElement)
-            .def("AddAttribute", &AddAttribute)
-            .def("GetAttributes", &GetAttributes)
-            .def("GetAttribute", &GetAttribute)
-            .def("HasAttribute", &XMLElement::HasAttribute)
-            .def("GetElements", &GetElements)
-            .def("GetString", &GetString),
-        luabind::class_<XMLAttribute, AttributePtr>("XMLAttribute")
-            .def(luabind::constructor<const std::string&, const std::string&>())
-            .def_readwrite("name", &XMLAttribute::name)
-            .def_readwrite("value", &XMLAttribute::value)
-            .def("GetString", &AttributeString),
-        ListClass<XMLElement>("vector_XMLElement"),
-        ListClass<XMLAttribute>("vector_XMLAttribute")
-    ];
+    luabind::module(L)[luabind::class_<XMLDocument>("XMLDocument")
+                           .def(luabind::constructor<const std::string&>())
+                           .def("GetRootElement", &RootElement)
+                           .def("Load", &XMLDocument::Load)
+                           .def("Save", &XMLDocument::Save)
+                           .def("GetErrorId", &XMLDocument::GetErrorId),
+                       luabind::class_<XMLElement, ElementPtr>("XMLElement")
+                           .def(luabind::constructor<const std::string&>())
+                           .def("GetName", &GetName)
+                           .def("SetName", &SetName)
+                           .def("AddElement", &AddElement)
+                           .def("AddAttribute", &AddAttribute)
+                           .def("GetAttributes", &GetAttributes)
+                           .def("GetAttribute", &GetAttribute)
+                           .def("HasAttribute", &XMLElement::HasAttribute)
+                           .def("GetElements", &GetElements)
+                           .def("GetString", &GetString),
+                       luabind::class_<XMLAttribute, AttributePtr>("XMLAttribute")
+                           .def(luabind::constructor<const std::string&, const std::string&>())
+                           .def_readwrite("name", &XMLAttribute::name)
+                           .def_readwrite("value", &XMLAttribute::value)
+                           .def("GetString", &AttributeString),
+                       ListClass<XMLElement>("vector_XMLElement"), ListClass<XMLAttribute>("vector_XMLAttribute")];
     return true;
 }
 

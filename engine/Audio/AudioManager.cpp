@@ -132,10 +132,8 @@ void AudioManager::PlayCurrent(std::vector<T*>& tracks, T*& current, const std::
         current->Stop();
     }
     track->SetFading(fade);
-    if (withCallback)
-        track->PlayWithCallback(std::move(callback));
-    else
-        track->Play();
+    if (withCallback) track->PlayWithCallback(std::move(callback));
+    else track->Play();
     current = track;
 }
 
@@ -191,10 +189,8 @@ void AudioManager::PauseMusic() {
 void AudioManager::ResumeMusic() {
     if (!m_device || !m_currentMusic || !m_currentMusic->IsPaused()) return;
     // Music that was already halted (terminated, or ended) when paused stays halted.
-    if (m_currentMusic->WasPlayingWhenPaused())
-        m_currentMusic->Resume();
-    else
-        m_currentMusic->CancelPause();
+    if (m_currentMusic->WasPlayingWhenPaused()) m_currentMusic->Resume();
+    else m_currentMusic->CancelPause();
 }
 
 std::string AudioManager::GetCurrentMusicTrackName() const {

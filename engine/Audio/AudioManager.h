@@ -90,8 +90,8 @@ public:
 
 private:
     template <class T>
-    bool Load(std::vector<T*>& into, const char* what, const std::string& name, const std::string& path,
-              float volume, bool streaming);
+    bool Load(std::vector<T*>& into, const char* what, const std::string& name, const std::string& path, float volume,
+              bool streaming);
     template <class T>
     void Unload(std::vector<T*>& from, const std::string& name);
     template <class T>

@@ -165,10 +165,8 @@ void CMusicTrack::Update(float dt) {
     } else if (m_paused || !m_stream || !m_stream->isPlaying()) {
         return;
     }
-    if (!m_fading)
-        ApplyVolume();
-    else
-        FadeStep(dt);
+    if (!m_fading) ApplyVolume();
+    else FadeStep(dt);
 }
 
 void CMusicTrack::Play() { PlayWithCallback(Callback()); }

@@ -37,7 +37,7 @@ public:
     float GetFadingRate() const { return m_fadingRate; }
     qfal::OutputStreamPtr GetStream() const { return m_stream; }
     float GetDuration() const { return m_duration; }  // seconds
-    float GetPosition() const;                       // seconds
+    float GetPosition() const;                        // seconds
     int GetSampleRate() const { return m_sampleRate; }
 
     bool IsPaused() const { return m_paused; }

@@ -13,8 +13,8 @@ bool CheckDisplay(int width, int height) {
         // A 32-bit mode is one of 4 bytes per pixel.
         if (m.width == width && m.height == height && (m.bpp + 7) / 8 == 4) return true;
     }
-    qf::ShowMessageBox("The application requires screen resolution " + std::to_string(width) + " x " +
-                           std::to_string(height) + ".",
-                       "Initialization fail.", qf::MB_ICON_ERROR);
+    qf::ShowMessageBox(
+        "The application requires screen resolution " + std::to_string(width) + " x " + std::to_string(height) + ".",
+        "Initialization fail.", qf::MB_ICON_ERROR);
     return false;
 }

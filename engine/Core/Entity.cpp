@@ -270,7 +270,7 @@ void CEntity::DestroyEffectors() {
         CEntity* child = m_children[i];
         if (dynamic_cast<CEffector*>(child)) {
             child->Destroy();
-            child->Detach();  // the next child moves into slot i
+            child->Detach();                                           // the next child moves into slot i
             if (i < m_children.size() && m_children[i] == child) ++i;  // a stale entry
         } else {
             ++i;

@@ -69,9 +69,9 @@ void EntityManager::Update(float dt) {
         m_hasHoles = false;
         if (!m_dying.empty() && !m_focusStack.empty()) {
             CEntity* topBefore = m_focusStack.back();
-            m_focusStack.erase(std::remove_if(m_focusStack.begin(), m_focusStack.end(),
-                                              [](CEntity* e) { return e->m_dying; }),
-                               m_focusStack.end());
+            m_focusStack.erase(
+                std::remove_if(m_focusStack.begin(), m_focusStack.end(), [](CEntity* e) { return e->m_dying; }),
+                m_focusStack.end());
             if (!m_focusStack.empty() && m_focusStack.back() != topBefore) m_focusStack.back()->OnGainFocus();
         }
         if (anyListed) {
@@ -84,9 +84,9 @@ void EntityManager::Update(float dt) {
                                               }),
                                m_renderList.end());
         }
-        m_entities.erase(std::remove_if(m_entities.begin(), m_entities.end(),
-                                        [](CEntity* e) { return !e || e->m_dying; }),
-                         m_entities.end());
+        m_entities.erase(
+            std::remove_if(m_entities.begin(), m_entities.end(), [](CEntity* e) { return !e || e->m_dying; }),
+            m_entities.end());
         for (size_t i = 0; i < m_dying.size(); ++i) {
             CEntity* e = m_dying[i];
             m_dying[i] = nullptr;

@@ -53,8 +53,7 @@ void FlushAtExit() { CHtmlLog::Instance().FlushPending(); }
 
 }  // namespace
 
-const char* const CHtmlLog::kClosingText =
-    "</TBODY></TABLE></FONT><FONT color=\"#999999\"></P></FONT></body></html>";
+const char* const CHtmlLog::kClosingText = "</TBODY></TABLE></FONT><FONT color=\"#999999\"></P></FONT></body></html>";
 
 CHtmlLog& CHtmlLog::Instance() {
     // Never destroyed: objects torn down at exit may still write rows.
@@ -137,8 +136,8 @@ std::string CHtmlLog::Head() {
 
 std::string CHtmlLog::SummaryBlock(const SSystemSummary& s, const std::string& date) {
     const std::string kRule(224, '-');
-    const std::string rule = Tabs(6) + "<TD colSpan=\"2\" height=\"19\"><FONT color=\"#999999\" size=\"2\">" + kRule +
-                             "</FONT>\n";
+    const std::string rule =
+        Tabs(6) + "<TD colSpan=\"2\" height=\"19\"><FONT color=\"#999999\" size=\"2\">" + kRule + "</FONT>\n";
     const std::string cell = Tabs(4) + "<TD width=\"96\" colSpan=\"2\" height=\"1\">\n";
     auto line = [](const std::string& label, const std::string& value) {
         return Tabs(5) + "<P><FONT color=\"black\" size=\"2\">" + label + value + "</FONT></P>\n";

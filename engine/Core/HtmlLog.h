@@ -82,8 +82,8 @@ private:
     std::string path_;
     std::string content_;
     std::string closing_;
-    bool opened_ = false;       // Open ran and wrote the file
-    bool failed_ = false;       // Open could not write: rows are dropped
+    bool opened_ = false;  // Open ran and wrote the file
+    bool failed_ = false;  // Open could not write: rows are dropped
     bool hasSummary_ = false;
     SSystemSummary summary_;
     std::vector<std::string> pending_;  // complete rows, oldest first

@@ -1,8 +1,8 @@
 // The machine description of the HTML log, gathered from Linux's own sources.
 #include <SDL.h>
 #include <dlfcn.h>
-#include <link.h>
 #include <langinfo.h>
+#include <link.h>
 #include <locale.h>
 #include <sys/utsname.h>
 #include <unistd.h>
@@ -106,12 +106,11 @@ std::string LanguageText() {
     if (display.empty()) {
         std::string code = name.substr(0, name.find_first_of("_.@"));
         static const char* const kNames[][2] = {
-            {"C", "English"},     {"POSIX", "English"},   {"en", "English"},    {"de", "German"},
-            {"fr", "French"},     {"es", "Spanish"},      {"it", "Italian"},    {"pt", "Portuguese"},
-            {"nl", "Dutch"},      {"sv", "Swedish"},      {"da", "Danish"},     {"no", "Norwegian"},
-            {"nb", "Norwegian"},  {"fi", "Finnish"},      {"pl", "Polish"},     {"cs", "Czech"},
-            {"hu", "Hungarian"},  {"ru", "Russian"},      {"uk", "Ukrainian"},  {"tr", "Turkish"},
-            {"el", "Greek"},      {"ja", "Japanese"},     {"zh", "Chinese"},    {"ko", "Korean"},
+            {"C", "English"},  {"POSIX", "English"}, {"en", "English"},    {"de", "German"},    {"fr", "French"},
+            {"es", "Spanish"}, {"it", "Italian"},    {"pt", "Portuguese"}, {"nl", "Dutch"},     {"sv", "Swedish"},
+            {"da", "Danish"},  {"no", "Norwegian"},  {"nb", "Norwegian"},  {"fi", "Finnish"},   {"pl", "Polish"},
+            {"cs", "Czech"},   {"hu", "Hungarian"},  {"ru", "Russian"},    {"uk", "Ukrainian"}, {"tr", "Turkish"},
+            {"el", "Greek"},   {"ja", "Japanese"},   {"zh", "Chinese"},    {"ko", "Korean"},
         };
         for (const auto& n : kNames)
             if (code == n[0]) display = n[1];
@@ -139,7 +138,8 @@ std::string ProcessorText() {
     }
     if (mhz == 0) {
         std::string khz;
-        if (qf::ReadFile("/sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq", khz)) mhz = std::atol(khz.c_str()) / 1000;
+        if (qf::ReadFile("/sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq", khz))
+            mhz = std::atol(khz.c_str()) / 1000;
     }
     return vendor + ", " + ident + ", ~" + std::to_string(mhz) + " Mhz";
 }
@@ -168,7 +168,8 @@ std::string MemoryText() {
 void DriverVersion(const std::string& text, int parts[4]) {
     size_t best = std::string::npos;
     for (size_t i = 0; i < text.size(); ++i) {
-        if (std::isdigit((unsigned char)text[i]) && (i == 0 || (!std::isdigit((unsigned char)text[i - 1]) && text[i - 1] != '.')))
+        if (std::isdigit((unsigned char)text[i]) &&
+            (i == 0 || (!std::isdigit((unsigned char)text[i - 1]) && text[i - 1] != '.')))
             best = i;
     }
     for (int k = 0; k < 4; ++k) parts[k] = 0;

@@ -18,7 +18,9 @@ CGUIEntity::~CGUIEntity() { List().erase(m_self); }
 
 void CGUIEntity::SetRect(float x, float y, float w, float h) { m_rect.Set(x, y, x + w, y + h); }
 
-bool CGUIEntity::IsInside(float x, float y) { return x >= m_rect.x1 && x < m_rect.x2 && y >= m_rect.y1 && y < m_rect.y2; }
+bool CGUIEntity::IsInside(float x, float y) {
+    return x >= m_rect.x1 && x < m_rect.x2 && y >= m_rect.y1 && y < m_rect.y2;
+}
 
 void CGUIEntity::OnPositionChanged() {
     CEntity::OnPositionChanged();

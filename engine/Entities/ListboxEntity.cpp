@@ -83,8 +83,9 @@ void CListboxEntity::Render() {
             m_bar->SetColor(drawing::FadeAlpha(m_selectionColor, a));
             m_bar->RenderStretch(X - w / 2.0f, top, X + w / 2.0f, Y - h / 2.0f + float(r + 1) * m_rowHeight);
         }
-        if (font) font->Render(X, Y - h / 2.0f - 7.0f + float(r) * m_rowHeight + 3.0f, HGETEXT_CENTER,
-                               m_items[size_t(i)]->text.c_str());
+        if (font)
+            font->Render(X, Y - h / 2.0f - 7.0f + float(r) * m_rowHeight + 3.0f, HGETEXT_CENTER,
+                         m_items[size_t(i)]->text.c_str());
     }
     if (font) font->SetColor(0xFFFFFFFF);
 }

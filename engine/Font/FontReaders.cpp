@@ -157,7 +157,8 @@ bool WalkXmlFont(const Tessel::XMLDocument::XMLElement& root, const std::string&
         if (group->GetName() == "pages") {
             for (const auto& p : group->GetChildren()) {
                 if (p->GetName() != "page") continue;
-                if (!page(FromString<int>(p->GetAttributeValue("id")), PagePath(fontPath, p->GetAttributeValue("file"))))
+                if (!page(FromString<int>(p->GetAttributeValue("id")),
+                          PagePath(fontPath, p->GetAttributeValue("file"))))
                     return false;
             }
         } else if (group->GetName() == "chars") {

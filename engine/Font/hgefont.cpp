@@ -234,9 +234,7 @@ float hgeFont::GetStringWidth(const char16_t* str, bool bMultiline) const {
     return MeasureRange(str, str + Length16(str), bMultiline);
 }
 
-float hgeFont::GetStringWidth(const char* str, bool bMultiline) const {
-    return GetStringWidth(Widen(str), bMultiline);
-}
+float hgeFont::GetStringWidth(const char* str, bool bMultiline) const { return GetStringWidth(Widen(str), bMultiline); }
 
 const char16_t* hgeFont::Widen(const char* str) const {
     wide.clear();

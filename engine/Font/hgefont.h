@@ -154,8 +154,8 @@ private:
     void AddGlyph(int code, HTEXTURE tex, float x, float y, float w, float h);
     void FreeAll();
 
-    HTEXTURE givenTexture = 0;      // the built-in font's sheet
-    bool hasGivenTexture = false;   // the built-in form: no Bitmap lines, later Char lines win
+    HTEXTURE givenTexture = 0;        // the built-in font's sheet
+    bool hasGivenTexture = false;     // the built-in form: no Bitmap lines, later Char lines win
     std::vector<HTEXTURE> oldSheets;  // earlier sheets of a text font with several Bitmap lines
     mutable std::u16string wide;      // scratch of the UTF-8 forms
 };

@@ -556,7 +556,7 @@ public:
 private:
     struct Queued {
         ALuint id;
-        int64_t start;   // source frame of the buffer's first frame
+        int64_t start;  // source frame of the buffer's first frame
         int64_t frames;
     };
 
@@ -576,10 +576,8 @@ private:
         }
         fillLocked(kStreamBuffers);
         if (state == AL_STOPPED) {
-            if (!queue_.empty())
-                alSourcePlay(source_);  // the feeder fell behind: carry on
-            else
-                endLocked();
+            if (!queue_.empty()) alSourcePlay(source_);  // the feeder fell behind: carry on
+            else endLocked();
         }
     }
 

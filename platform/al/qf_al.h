@@ -88,13 +88,21 @@ private:
 };
 
 template <class T, class U>
-bool operator==(const RefPtr<T>& a, const RefPtr<U>& b) { return a.get() == b.get(); }
+bool operator==(const RefPtr<T>& a, const RefPtr<U>& b) {
+    return a.get() == b.get();
+}
 template <class T, class U>
-bool operator!=(const RefPtr<T>& a, const RefPtr<U>& b) { return a.get() != b.get(); }
+bool operator!=(const RefPtr<T>& a, const RefPtr<U>& b) {
+    return a.get() != b.get();
+}
 template <class T>
-bool operator==(const RefPtr<T>& a, std::nullptr_t) { return !a; }
+bool operator==(const RefPtr<T>& a, std::nullptr_t) {
+    return !a;
+}
 template <class T>
-bool operator!=(const RefPtr<T>& a, std::nullptr_t) { return static_cast<bool>(a); }
+bool operator!=(const RefPtr<T>& a, std::nullptr_t) {
+    return static_cast<bool>(a);
+}
 
 // The container kinds a source may be. Anything else is refused before it is parsed.
 enum class FileType { Wav, Aiff, OggVorbis, Flac, Mpeg, Other };
@@ -144,8 +152,7 @@ public:
     // name: "" or "default" for the system's default output, else an OpenAL device
     // name. parameters: comma-separated key=value options; "global=false" (the
     // engine's) and unknown keys are accepted and change nothing.
-    static RefPtr<Device> Open(const std::string& name = std::string(),
-                               const std::string& parameters = std::string());
+    static RefPtr<Device> Open(const std::string& name = std::string(), const std::string& parameters = std::string());
 
     // A sound over the source. Buffered: the whole source is decoded now, into memory.
     // Streamed: decoded as it plays, from a private decoder over the same data (the

@@ -19,7 +19,7 @@ class GfxDevice;
 namespace qf {
 class FrameTimeSmoother;
 HCURSOR GetSystemArrowCursor();
-}
+}  // namespace qf
 
 // Letterboxing of the logical picture inside a window or a full-screen desktop.
 struct QfViewport {
@@ -233,7 +233,7 @@ private:
     // Main loop.
     int reentry_ = 0;
     bool active_ = false;
-    bool quit_ = false;            // a close was allowed: every loop level ends
+    bool quit_ = false;  // a close was allowed: every loop level ends
     float scheduledToggle_ = -1.0f;
     bool switchedByHook_ = false;  // never set here: there is no system-wide keyboard hook
     int extraWait_ = 0;

@@ -222,9 +222,7 @@ bool HGE_Impl::Input_KeyDown(int key) { return key > 0 && key < 256 && (keyEdges
 bool HGE_Impl::Input_KeyUp(int key) { return key > 0 && key < 256 && (keyEdges_[key] & 2) != 0; }
 bool HGE_Impl::Input_GetKeyState(int key) { return key > 0 && key < 256 && keyState_[key]; }
 
-const char* HGE_Impl::Input_GetKeyName(int key) {
-    return KeyName(key);
-}
+const char* HGE_Impl::Input_GetKeyName(int key) { return KeyName(key); }
 
 int HGE_Impl::Input_GetKey() { return lastKey_; }
 int HGE_Impl::Input_GetChar() { return lastChar_; }

@@ -212,8 +212,7 @@ bool CreateFolders(const std::string& path) {
     return DirectoryExists(norm);
 }
 
-bool WriteFileAtomic(const std::string& path, const void* data, size_t size, std::string* error,
-                     bool createFolders) {
+bool WriteFileAtomic(const std::string& path, const void* data, size_t size, std::string* error, bool createFolders) {
     auto fail = [&](const std::string& what) {
         if (error) *error = what + ": " + std::strerror(errno);
         return false;

@@ -90,8 +90,10 @@ GLuint CompileShader(GLenum type, const char* prefix, const char* source, std::s
 
 // A factor group's lowest set bit (shifted down to bit 0) to its factor.
 GLenum Factor(int bit) {
-    static const GLenum order[10] = {GL_ZERO,      GL_ONE,           GL_SRC_COLOR,          GL_ONE_MINUS_SRC_COLOR,
-                                     GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_DST_ALPHA,    GL_ONE_MINUS_DST_ALPHA,
+    static const GLenum order[10] = {GL_ZERO,      GL_ONE,
+                                     GL_SRC_COLOR, GL_ONE_MINUS_SRC_COLOR,
+                                     GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA,
+                                     GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA,
                                      GL_DST_COLOR, GL_ONE_MINUS_DST_COLOR};
     int i = 0;
     while (!((bit >> i) & 1)) ++i;
@@ -351,9 +353,7 @@ void GfxDevice::Impl::UpdateMatrix() {
     // Projection to the target (y = 0 is memory row 0, the top of the picture), depth
     // 0..1, after the view transform.
     const float sx = 2.0f / float(targetW), sy = 2.0f / float(targetH);
-    const float m[16] = {sx * view[0], sy * view[1], 0, 0,
-                         sx * view[2], sy * view[3], 0, 0,
-                         0, 0, 2, 0,
+    const float m[16] = {sx * view[0],     sy * view[1],     0,  0, sx * view[2], sy * view[3], 0, 0, 0, 0, 2, 0,
                          sx * view[4] - 1, sy * view[5] - 1, -1, 1};
     std::memcpy(matrix, m, sizeof m);
     ++matrixVersion;
@@ -434,9 +434,9 @@ void GfxDevice::Impl::Flush() {
         p.tex2Sent = true;
     }
     switch (primType) {
-    case HGEPRIM_QUADS: glDrawElements(GL_TRIANGLES, primCount * 6, GL_UNSIGNED_SHORT, nullptr); break;
-    case HGEPRIM_TRIPLES: glDrawArrays(GL_TRIANGLES, 0, primCount * 3); break;
-    default: glDrawArrays(GL_LINES, 0, primCount * 2); break;
+        case HGEPRIM_QUADS: glDrawElements(GL_TRIANGLES, primCount * 6, GL_UNSIGNED_SHORT, nullptr); break;
+        case HGEPRIM_TRIPLES: glDrawArrays(GL_TRIANGLES, 0, primCount * 3); break;
+        default: glDrawArrays(GL_LINES, 0, primCount * 2); break;
     }
     ++stats.drawCalls;
     stats.primitives += primCount;
@@ -634,8 +634,8 @@ void GfxDevice::SetTransform(float x, float y, float dx, float dy, float rot, fl
     } else {
         // Move (x, y) to the origin, scale, rotate, then move to (x + dx, y + dy).
         const float c = std::cos(rot), s = std::sin(rot);
-        d.view[0] = hscale * c;   // x' = a x + c y + e
-        d.view[1] = hscale * s;   // y' = b x + d y + f
+        d.view[0] = hscale * c;  // x' = a x + c y + e
+        d.view[1] = hscale * s;  // y' = b x + d y + f
         d.view[2] = -vscale * s;
         d.view[3] = vscale * c;
         d.view[4] = -x * d.view[0] - y * d.view[2] + x + dx;

@@ -17,7 +17,7 @@ namespace qfgl {
 
 // Counters the tests and benchmarks read.
 struct GfxStats {
-    long drawCalls = 0;      // batches drawn since the last reset
+    long drawCalls = 0;  // batches drawn since the last reset
     long primitives = 0;
 };
 

@@ -98,9 +98,9 @@ struct GfxDevice::Impl {
 
     // States behind the blend mode that outlive it
     GLenum srcFactor = GL_SRC_ALPHA, dstFactor = GL_ONE_MINUS_SRC_ALPHA;
-    bool colorAdd = false;    // stage 0 adds the vertex colour
-    bool zWrite = false;      // depth writes
-    bool tex1Alpha = false;   // stage 1 multiplies alpha too
+    bool colorAdd = false;   // stage 0 adds the vertex colour
+    bool zWrite = false;     // depth writes
+    bool tex1Alpha = false;  // stage 1 multiplies alpha too
     bool hasTex0 = false, hasTex1 = false;
     float tex2Matrix[4] = {1, 1, 0, 0};  // sx, sy, -ox, -oy
 

@@ -139,7 +139,7 @@ bool GfxDevice::Snapshot(const char* filename) {
     if (!ReadLogicalPicture(pixels, w, h)) return false;
     std::string data;
     const bool encoded = EndsWithCaseBlind(path, ".bmp") ? qfimg::EncodeBmp(pixels.data(), w, h, data)
-                                                          : qfimg::EncodePng(pixels.data(), w, h, data);
+                                                         : qfimg::EncodePng(pixels.data(), w, h, data);
     std::string error;
     if (!encoded || !qf::WriteFileAtomic(path, data, &error, true)) {
         if (d.owner) d.owner->LogText("Can't write snapshot " + path + (error.empty() ? "" : ": " + error));

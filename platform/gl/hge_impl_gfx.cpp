@@ -49,7 +49,9 @@ HTEXTURE HGE_Impl::Texture_Load(const char* filename, DWORD size, bool bMipmap) 
 void HGE_Impl::Texture_Free(HTEXTURE tex) {
     if (gfx_) gfx_->TextureFree(tex);
 }
-int HGE_Impl::Texture_GetWidth(HTEXTURE tex, bool bOriginal) { return gfx_ ? gfx_->TextureGetWidth(tex, bOriginal) : 0; }
+int HGE_Impl::Texture_GetWidth(HTEXTURE tex, bool bOriginal) {
+    return gfx_ ? gfx_->TextureGetWidth(tex, bOriginal) : 0;
+}
 int HGE_Impl::Texture_GetHeight(HTEXTURE tex, bool bOriginal) {
     return gfx_ ? gfx_->TextureGetHeight(tex, bOriginal) : 0;
 }

@@ -79,30 +79,33 @@ int DecodeRaw(const Bmp& bmp, size_t pos, Image& out) {
         const uint8_t* s = bmp.d + pos + fy * stride;
         uint32_t* dst = &out.pixels[size_t((bmp.topDown ? fy : h - 1 - fy) * w)];
         switch (bmp.bpp) {
-        case 1: case 2: case 4: case 8: {
-            const int per = 8 / bmp.bpp;
-            const uint32_t m = (1u << bmp.bpp) - 1;
-            for (long long x = 0; x < w; ++x) {
-                int shift = 8 - bmp.bpp * (int(x % per) + 1);
-                uint32_t idx = (s[x / per] >> shift) & m;
-                dst[x] = int(idx) < bmp.paletteCount ? bmp.palette[idx] : 0xFF000000u;
+            case 1:
+            case 2:
+            case 4:
+            case 8: {
+                const int per = 8 / bmp.bpp;
+                const uint32_t m = (1u << bmp.bpp) - 1;
+                for (long long x = 0; x < w; ++x) {
+                    int shift = 8 - bmp.bpp * (int(x % per) + 1);
+                    uint32_t idx = (s[x / per] >> shift) & m;
+                    dst[x] = int(idx) < bmp.paletteCount ? bmp.palette[idx] : 0xFF000000u;
+                }
+                break;
             }
-            break;
-        }
-        case 24:
-            for (long long x = 0; x < w; ++x, s += 3) dst[x] = PackArgb(255, s[2], s[1], s[0]);
-            break;
-        case 16: case 32: {
-            const int bytes = bmp.bpp / 8;
-            for (long long x = 0; x < w; ++x, s += bytes) {
-                uint32_t v = bytes == 2 ? ReadU16(s) : ReadU32(s);
-                uint32_t alpha = bmp.a.present() ? bmp.a.Extract(v) : 255;
-                dst[x] = PackArgb(alpha, bmp.r.Extract(v), bmp.g.Extract(v), bmp.b.Extract(v));
+            case 24:
+                for (long long x = 0; x < w; ++x, s += 3) dst[x] = PackArgb(255, s[2], s[1], s[0]);
+                break;
+            case 16:
+            case 32: {
+                const int bytes = bmp.bpp / 8;
+                for (long long x = 0; x < w; ++x, s += bytes) {
+                    uint32_t v = bytes == 2 ? ReadU16(s) : ReadU32(s);
+                    uint32_t alpha = bmp.a.present() ? bmp.a.Extract(v) : 255;
+                    dst[x] = PackArgb(alpha, bmp.r.Extract(v), bmp.g.Extract(v), bmp.b.Extract(v));
+                }
+                break;
             }
-            break;
-        }
-        default:
-            return kErrUnsupported;
+            default: return kErrUnsupported;
         }
     }
     return kOk;
@@ -142,49 +145,48 @@ int DecodeBmp(const uint8_t* d, size_t size, Image& out) {
     size_t pos = 14 + hdr;
 
     switch (bmp.compression) {
-    case kRgb:
-        if (bmp.bpp != 1 && bmp.bpp != 2 && bmp.bpp != 4 && bmp.bpp != 8 && bmp.bpp != 16 && bmp.bpp != 24 &&
-            bmp.bpp != 32)
-            return kErrUnsupported;
-        if (bmp.bpp == 16) {
-            bmp.r = MaskChannel(0x7C00);
-            bmp.g = MaskChannel(0x03E0);
-            bmp.b = MaskChannel(0x001F);
-        } else if (bmp.bpp == 32) {
-            bmp.r = MaskChannel(0xFF0000);
-            bmp.g = MaskChannel(0xFF00);
-            bmp.b = MaskChannel(0xFF);
+        case kRgb:
+            if (bmp.bpp != 1 && bmp.bpp != 2 && bmp.bpp != 4 && bmp.bpp != 8 && bmp.bpp != 16 && bmp.bpp != 24 &&
+                bmp.bpp != 32)
+                return kErrUnsupported;
+            if (bmp.bpp == 16) {
+                bmp.r = MaskChannel(0x7C00);
+                bmp.g = MaskChannel(0x03E0);
+                bmp.b = MaskChannel(0x001F);
+            } else if (bmp.bpp == 32) {
+                bmp.r = MaskChannel(0xFF0000);
+                bmp.g = MaskChannel(0xFF00);
+                bmp.b = MaskChannel(0xFF);
+            }
+            break;
+        case kRle8:
+            if (bmp.bpp != 8) return kErrCorrupt;
+            break;
+        case kRle4:
+            if (bmp.bpp != 4) return kErrCorrupt;
+            break;
+        case kBitFields:
+        case kAlphaBitFields: {
+            if (bmp.bpp != 16 && bmp.bpp != 32) return kErrCorrupt;
+            const uint8_t* m;
+            bool withAlpha;
+            if (hdr >= 52) {
+                m = d + 14 + 40;
+                withAlpha = hdr >= 56;
+            } else {
+                withAlpha = bmp.compression == kAlphaBitFields;
+                size_t bytes = withAlpha ? 16 : 12;
+                if (size - pos < bytes) return kErrCorrupt;
+                m = d + pos;
+                pos += bytes;
+            }
+            bmp.r = MaskChannel(ReadU32(m));
+            bmp.g = MaskChannel(ReadU32(m + 4));
+            bmp.b = MaskChannel(ReadU32(m + 8));
+            if (withAlpha) bmp.a = MaskChannel(ReadU32(m + 12));
+            break;
         }
-        break;
-    case kRle8:
-        if (bmp.bpp != 8) return kErrCorrupt;
-        break;
-    case kRle4:
-        if (bmp.bpp != 4) return kErrCorrupt;
-        break;
-    case kBitFields:
-    case kAlphaBitFields: {
-        if (bmp.bpp != 16 && bmp.bpp != 32) return kErrCorrupt;
-        const uint8_t* m;
-        bool withAlpha;
-        if (hdr >= 52) {
-            m = d + 14 + 40;
-            withAlpha = hdr >= 56;
-        } else {
-            withAlpha = bmp.compression == kAlphaBitFields;
-            size_t bytes = withAlpha ? 16 : 12;
-            if (size - pos < bytes) return kErrCorrupt;
-            m = d + pos;
-            pos += bytes;
-        }
-        bmp.r = MaskChannel(ReadU32(m));
-        bmp.g = MaskChannel(ReadU32(m + 4));
-        bmp.b = MaskChannel(ReadU32(m + 8));
-        if (withAlpha) bmp.a = MaskChannel(ReadU32(m + 12));
-        break;
-    }
-    default:
-        return kErrUnsupported;  // embedded JPEG or PNG, or unknown
+        default: return kErrUnsupported;  // embedded JPEG or PNG, or unknown
     }
 
     if (bmp.bpp <= 8) {
@@ -211,8 +213,7 @@ int DecodeBmp(const uint8_t* d, size_t size, Image& out) {
     else if (rle) {
         std::fill(out.pixels.begin(), out.pixels.end(), 0u);  // pixels a run skips stay transparent
         rc = DecodeRle(bmp, offBits, out);
-    }
-    else rc = DecodeRaw(bmp, offBits, out);
+    } else rc = DecodeRaw(bmp, offBits, out);
     if (rc != kOk) out = Image();
     return rc;
 }

@@ -31,21 +31,21 @@ struct Masks {
 // Plain formats a writer may name by their Direct3D number instead of masks.
 bool MasksForD3DFormat(uint32_t fmt, Masks& m) {
     switch (fmt) {
-    case 20: m = {24, 0xFF0000, 0xFF00, 0xFF, 0}; return true;                      // R8G8B8
-    case 21: m = {32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000u}; return true;            // A8R8G8B8
-    case 22: m = {32, 0xFF0000, 0xFF00, 0xFF, 0}; return true;                      // X8R8G8B8
-    case 23: m = {16, 0xF800, 0x07E0, 0x001F, 0}; return true;                      // R5G6B5
-    case 24: m = {16, 0x7C00, 0x03E0, 0x001F, 0}; return true;                      // X1R5G5B5
-    case 25: m = {16, 0x7C00, 0x03E0, 0x001F, 0x8000}; return true;                 // A1R5G5B5
-    case 26: m = {16, 0x0F00, 0x00F0, 0x000F, 0xF000}; return true;                 // A4R4G4B4
-    case 28: m = {8, 0, 0, 0, 0xFF}; return true;                                   // A8
-    case 30: m = {16, 0x00E0, 0x001C, 0x0003, 0xFF00}; return true;                 // A8R3G3B2
-    case 31: m = {32, 0x3FF00000, 0x000FFC00, 0x000003FF, 0xC0000000u}; return true;  // A2B10G10R10
-    case 32: m = {32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000u}; return true;            // A8B8G8R8
-    case 33: m = {32, 0xFF, 0xFF00, 0xFF0000, 0}; return true;                      // X8B8G8R8
-    case 50: m = {8, 0xFF, 0, 0, 0, true}; return true;                             // L8
-    case 51: m = {16, 0xFF, 0, 0, 0xFF00, true}; return true;                       // A8L8
-    default: return false;
+        case 20: m = {24, 0xFF0000, 0xFF00, 0xFF, 0}; return true;                        // R8G8B8
+        case 21: m = {32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000u}; return true;              // A8R8G8B8
+        case 22: m = {32, 0xFF0000, 0xFF00, 0xFF, 0}; return true;                        // X8R8G8B8
+        case 23: m = {16, 0xF800, 0x07E0, 0x001F, 0}; return true;                        // R5G6B5
+        case 24: m = {16, 0x7C00, 0x03E0, 0x001F, 0}; return true;                        // X1R5G5B5
+        case 25: m = {16, 0x7C00, 0x03E0, 0x001F, 0x8000}; return true;                   // A1R5G5B5
+        case 26: m = {16, 0x0F00, 0x00F0, 0x000F, 0xF000}; return true;                   // A4R4G4B4
+        case 28: m = {8, 0, 0, 0, 0xFF}; return true;                                     // A8
+        case 30: m = {16, 0x00E0, 0x001C, 0x0003, 0xFF00}; return true;                   // A8R3G3B2
+        case 31: m = {32, 0x3FF00000, 0x000FFC00, 0x000003FF, 0xC0000000u}; return true;  // A2B10G10R10
+        case 32: m = {32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000u}; return true;              // A8B8G8R8
+        case 33: m = {32, 0xFF, 0xFF00, 0xFF0000, 0}; return true;                        // X8B8G8R8
+        case 50: m = {8, 0xFF, 0, 0, 0, true}; return true;                               // L8
+        case 51: m = {16, 0xFF, 0, 0, 0xFF00, true}; return true;                         // A8L8
+        default: return false;
     }
 }
 
@@ -117,10 +117,8 @@ int DecodeBlocks(const uint8_t* data, size_t avail, int w, int h, uint32_t fourc
                 ColourBlock(b, true, px);
             } else {
                 ColourBlock(b + 8, false, px);
-                if (fourcc == FourCC('D', 'X', 'T', '2') || fourcc == FourCC('D', 'X', 'T', '3'))
-                    ExplicitAlpha(b, px);
-                else
-                    InterpolatedAlpha(b, px);
+                if (fourcc == FourCC('D', 'X', 'T', '2') || fourcc == FourCC('D', 'X', 'T', '3')) ExplicitAlpha(b, px);
+                else InterpolatedAlpha(b, px);
             }
             for (int i = 0; i < 16; ++i) {
                 size_t x = bx * 4 + (i & 3), y = by * 4 + (i >> 2);
@@ -179,8 +177,7 @@ int DecodeDds(const uint8_t* d, size_t size, Image& out) {
             rc = DecodeBlocks(data, avail, int(width), int(height), fourcc, out);
         else if (MasksForD3DFormat(fourcc, m))
             rc = DecodePlain(data, avail, int(width), int(height), m, fourcc == 28, out);
-        else
-            rc = kErrUnsupported;  // DX10 headers, float and other formats
+        else rc = kErrUnsupported;  // DX10 headers, float and other formats
     } else if (pfFlags & (kPfRgb | kPfLuminance | kPfAlpha)) {
         Masks m;
         m.bits = int(ReadU32(d + 88));
@@ -192,8 +189,7 @@ int DecodeDds(const uint8_t* d, size_t size, Image& out) {
         bool alphaOnly = !(pfFlags & (kPfRgb | kPfLuminance));
         if (m.bits == 32 || m.bits == 24 || m.bits == 16 || m.bits == 8)
             rc = DecodePlain(data, avail, int(width), int(height), m, alphaOnly, out);
-        else
-            rc = kErrUnsupported;
+        else rc = kErrUnsupported;
     } else {
         rc = kErrUnsupported;
     }

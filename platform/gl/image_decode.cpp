@@ -25,15 +25,15 @@ static bool PlausibleTga(const uint8_t* d, size_t size) {
     int w = d[12] | (d[13] << 8), h = d[14] | (d[15] << 8);
     if (cmType > 1 || w == 0 || h == 0) return false;
     switch (imType) {
-    case 1: case 9:
-        if (cmType != 1 || (bpp != 8 && bpp != 16)) return false;
-        return cmBits == 15 || cmBits == 16 || cmBits == 24 || cmBits == 32;
-    case 2: case 10:
-        return bpp == 15 || bpp == 16 || bpp == 24 || bpp == 32;
-    case 3: case 11:
-        return bpp == 8 || bpp == 16;
-    default:
-        return false;
+        case 1:
+        case 9:
+            if (cmType != 1 || (bpp != 8 && bpp != 16)) return false;
+            return cmBits == 15 || cmBits == 16 || cmBits == 24 || cmBits == 32;
+        case 2:
+        case 10: return bpp == 15 || bpp == 16 || bpp == 24 || bpp == 32;
+        case 3:
+        case 11: return bpp == 8 || bpp == 16;
+        default: return false;
     }
 }
 
@@ -52,11 +52,11 @@ using DecodeFn = int (*)(const uint8_t*, size_t, Image&);
 
 DecodeFn ReaderFor(Format f) {
     switch (f) {
-    case Format::Png: return DecodePng;
-    case Format::Jpeg: return DecodeJpeg;
-    case Format::Bmp: return DecodeBmp;
-    case Format::Dds: return DecodeDds;
-    default: return DecodeTga;
+        case Format::Png: return DecodePng;
+        case Format::Jpeg: return DecodeJpeg;
+        case Format::Bmp: return DecodeBmp;
+        case Format::Dds: return DecodeDds;
+        default: return DecodeTga;
     }
 }
 }  // namespace

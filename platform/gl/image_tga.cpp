@@ -17,17 +17,15 @@ struct Tga {
 // A 15/16/24/32-bit colour value (little-endian bytes) to ARGB.
 uint32_t ColourValue(const uint8_t* s, int bits, bool useAlpha) {
     switch (bits) {
-    case 15:
-    case 16: {
-        uint32_t v = ReadU16(s);
-        uint32_t r = (v >> 10) & 31, g = (v >> 5) & 31, b = v & 31;
-        uint32_t a = (bits == 16 && useAlpha) ? ((v & 0x8000) ? 255 : 0) : 255;
-        return PackArgb(a, (r << 3) | (r >> 2), (g << 3) | (g >> 2), (b << 3) | (b >> 2));
-    }
-    case 24:
-        return PackArgb(255, s[2], s[1], s[0]);
-    default:
-        return PackArgb(useAlpha ? s[3] : 255, s[2], s[1], s[0]);
+        case 15:
+        case 16: {
+            uint32_t v = ReadU16(s);
+            uint32_t r = (v >> 10) & 31, g = (v >> 5) & 31, b = v & 31;
+            uint32_t a = (bits == 16 && useAlpha) ? ((v & 0x8000) ? 255 : 0) : 255;
+            return PackArgb(a, (r << 3) | (r >> 2), (g << 3) | (g >> 2), (b << 3) | (b >> 2));
+        }
+        case 24: return PackArgb(255, s[2], s[1], s[0]);
+        default: return PackArgb(useAlpha ? s[3] : 255, s[2], s[1], s[0]);
     }
 }
 
@@ -65,16 +63,16 @@ int DecodeTga(const uint8_t* d, size_t size, Image& out) {
     const bool topDown = (desc & 0x20) != 0, rightToLeft = (desc & 0x10) != 0;
 
     switch (t.type) {
-    case 1:
-        if (cmType != 1 || (t.bpp != 8 && t.bpp != 16)) return kErrUnknownFormat;
-        if (t.mapBits != 15 && t.mapBits != 16 && t.mapBits != 24 && t.mapBits != 32) return kErrUnknownFormat;
-        break;
-    case 2:
-        if (t.bpp != 15 && t.bpp != 16 && t.bpp != 24 && t.bpp != 32) return kErrUnknownFormat;
-        break;
-    default:
-        if (t.bpp != 8 && t.bpp != 16) return kErrUnknownFormat;
-        break;
+        case 1:
+            if (cmType != 1 || (t.bpp != 8 && t.bpp != 16)) return kErrUnknownFormat;
+            if (t.mapBits != 15 && t.mapBits != 16 && t.mapBits != 24 && t.mapBits != 32) return kErrUnknownFormat;
+            break;
+        case 2:
+            if (t.bpp != 15 && t.bpp != 16 && t.bpp != 24 && t.bpp != 32) return kErrUnknownFormat;
+            break;
+        default:
+            if (t.bpp != 8 && t.bpp != 16) return kErrUnknownFormat;
+            break;
     }
     if (w == 0 || h == 0) return kErrUnknownFormat;
 

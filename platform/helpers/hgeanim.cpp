@@ -131,7 +131,8 @@ void hgeAnimation::Update(float fDeltaTime) {
     const double limit = 4.0 * nFrames + 8.0;
     if (steps > limit) {
         double cycle = 0.0;
-        if (Mode & HGEANIM_LOOP) cycle = (Mode & HGEANIM_PINGPONG) ? (nFrames > 1 ? 2.0 * (nFrames - 1) : 2.0) : nFrames;
+        if (Mode & HGEANIM_LOOP)
+            cycle = (Mode & HGEANIM_PINGPONG) ? (nFrames > 1 ? 2.0 * (nFrames - 1) : 2.0) : nFrames;
         double keep = cycle > 0.0 ? std::fmod(steps, cycle) + cycle : limit;
         fSinceLastFrame = float(double(fSinceLastFrame) - (steps - keep) * frameTime);
         if (!(fSinceLastFrame >= 0.0f)) fSinceLastFrame = 0.0f;

@@ -141,12 +141,12 @@ void hgeParticleSystem::Update(float fDeltaTime) {
             par->fRadialAccel = hge->Random_Float(info.fRadialAccelMin, info.fRadialAccelMax);
             par->fTangentialAccel = hge->Random_Float(info.fTangentialAccelMin, info.fTangentialAccelMax);
 
-            par->fSize = hge->Random_Float(info.fSizeStart,
-                                           info.fSizeStart + (info.fSizeEnd - info.fSizeStart) * info.fSizeVar);
+            par->fSize =
+                hge->Random_Float(info.fSizeStart, info.fSizeStart + (info.fSizeEnd - info.fSizeStart) * info.fSizeVar);
             par->fSizeDelta = (info.fSizeEnd - par->fSize) / par->fTerminalAge;
 
-            par->fSpin = hge->Random_Float(info.fSpinStart,
-                                           info.fSpinStart + (info.fSpinEnd - info.fSpinStart) * info.fSpinVar);
+            par->fSpin =
+                hge->Random_Float(info.fSpinStart, info.fSpinStart + (info.fSpinEnd - info.fSpinStart) * info.fSpinVar);
             par->fSpinDelta = (info.fSpinEnd - par->fSpin) / par->fTerminalAge;
 
             const hgeColorRGB& cs = info.colColorStart;
@@ -198,9 +198,7 @@ void hgeParticleSystem::FireAt(float x, float y) {
     Fire();
 }
 
-void hgeParticleSystem::Fire() {
-    fAge = info.fLifetime == -1.0f ? -1.0f : 0.0f;
-}
+void hgeParticleSystem::Fire() { fAge = info.fLifetime == -1.0f ? -1.0f : 0.0f; }
 
 void hgeParticleSystem::Stop(bool bKillParticles) {
     fAge = -2.0f;

@@ -78,4 +78,3 @@ bool hgeParticleSystem::ReadInfo(const void* data, size_t size, hgeParticleSyste
     info->fAlphaVar = r.F32();
     return true;
 }
-

@@ -166,8 +166,7 @@ struct hgeResourceManager::Impl {
                     return Fail(e, "string table " + d.filename + " can't be read");
                 }
                 break;
-            default:
-                return false;
+            default: return false;
         }
         e.loaded = true;
         return true;

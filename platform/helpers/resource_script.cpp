@@ -202,8 +202,8 @@ enum class KeyResult { Ok, BadValue, Unknown };
 bool HasKey(int type, const std::string& key) {
     static const char* const kSprite[] = {"texture", "rect", "hotspot", "blendmode", "color", "z", "flip"};
     static const char* const kAnim[] = {"frames", "fps", "mode"};
-    static const char* const kFont[] = {"filename", "tracking", "spacing", "color", "z",
-                                        "blendmode", "scale", "proportion", "rotation"};
+    static const char* const kFont[] = {"filename",  "tracking", "spacing",    "color",   "z",
+                                        "blendmode", "scale",    "proportion", "rotation"};
     auto in = [&key](const char* const* list, size_t n) {
         for (size_t i = 0; i < n; ++i)
             if (EqualCaseBlind(key, list[i])) return true;
@@ -269,8 +269,7 @@ std::vector<std::string> Lines(const char* data, size_t size) {
 // The first word of a line and the rest after it.
 void FirstWord(const std::string& line, std::string& word, std::string& rest) {
     size_t i = 0;
-    while (i < line.size() && !IsSpace(line[i]) && line[i] != ':' && line[i] != '{' && line[i] != '}' &&
-           line[i] != '=')
+    while (i < line.size() && !IsSpace(line[i]) && line[i] != ':' && line[i] != '{' && line[i] != '}' && line[i] != '=')
         ++i;
     word = line.substr(0, i);
     rest = line.substr(i);
@@ -298,10 +297,10 @@ public:
         // SkipBody: after a header without '{', its key lines are passed over quietly.
         enum State { Top, ExpectBrace, InBlock, SkipBody } state = Top;
         ResBlock block;
-        bool keep = false;        // the block is well-formed so far and has a known type
-        bool malformed = false;   // a structural fault: the block is dropped at its end
-        bool reported = false;    // the header was already reported as skipped
-        std::string header;       // "Sprite Name", for messages
+        bool keep = false;       // the block is well-formed so far and has a known type
+        bool malformed = false;  // a structural fault: the block is dropped at its end
+        bool reported = false;   // the header was already reported as skipped
+        std::string header;      // "Sprite Name", for messages
 
         auto finish = [&]() {
             if (keep && !malformed) Commit(block);
@@ -378,7 +377,8 @@ public:
                         if (r == KeyResult::Unknown)
                             Log(fileName, lineNo, "unknown key '" + key + "' in " + header + " ignored");
                         else if (r == KeyResult::BadValue)
-                            Log(fileName, lineNo, "bad value '" + value + "' for " + key + " in " + header + " ignored");
+                            Log(fileName, lineNo,
+                                "bad value '" + value + "' for " + key + " in " + header + " ignored");
                     }
                     line = Trim(after);
                     continue;
@@ -430,7 +430,8 @@ public:
                             block = *b;
                             block.name = name;
                         } else {
-                            Log(fileName, lineNo, "base " + base + " of " + header + " not found; it starts from defaults");
+                            Log(fileName, lineNo,
+                                "base " + base + " of " + header + " not found; it starts from defaults");
                         }
                     }
                     block.file = fileName;
@@ -441,7 +442,8 @@ public:
             }
         }
         if (state == InBlock) Log(fileName, int(lines.size()), header + " has no closing '}'; block skipped");
-        else if (state == ExpectBrace && !reported) Log(fileName, int(lines.size()), "expected '{' after " + header + "; block skipped");
+        else if (state == ExpectBrace && !reported)
+            Log(fileName, int(lines.size()), "expected '{' after " + header + "; block skipped");
         includeStack_.erase(fileName);
     }
 

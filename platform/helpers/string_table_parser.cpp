@@ -115,10 +115,22 @@ bool ParseStringTable(const char* data, size_t size, std::vector<StringTableEntr
             if (ch == '\\' && !c.AtEnd()) {
                 char e = c.Peek();
                 switch (e) {
-                    case 'n': text += '\n'; c.Next(); continue;
-                    case 't': text += '\t'; c.Next(); continue;
-                    case '"': text += '"'; c.Next(); continue;
-                    case '\\': text += '\\'; c.Next(); continue;
+                    case 'n':
+                        text += '\n';
+                        c.Next();
+                        continue;
+                    case 't':
+                        text += '\t';
+                        c.Next();
+                        continue;
+                    case '"':
+                        text += '"';
+                        c.Next();
+                        continue;
+                    case '\\':
+                        text += '\\';
+                        c.Next();
+                        continue;
                     default: break;  // not an escape: the backslash stays
                 }
             }

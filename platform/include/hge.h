@@ -23,11 +23,11 @@ typedef struct QfCursor* HCURSOR;
 #define GETA(col) (((col) >> 24) & 0xFF)
 #define GETR(col) (((col) >> 16) & 0xFF)
 #define GETG(col) (((col) >> 8) & 0xFF)
-#define GETB(col) ((col) & 0xFF)
-#define SETA(col, a) (((col) & 0x00FFFFFF) + (DWORD(a) << 24))
-#define SETR(col, r) (((col) & 0xFF00FFFF) + (DWORD(r) << 16))
-#define SETG(col, g) (((col) & 0xFFFF00FF) + (DWORD(g) << 8))
-#define SETB(col, b) (((col) & 0xFFFFFF00) + DWORD(b))
+#define GETB(col) ((col)&0xFF)
+#define SETA(col, a) (((col)&0x00FFFFFF) + (DWORD(a) << 24))
+#define SETR(col, r) (((col)&0xFF00FFFF) + (DWORD(r) << 16))
+#define SETG(col, g) (((col)&0xFFFF00FF) + (DWORD(g) << 8))
+#define SETB(col, b) (((col)&0xFFFFFF00) + DWORD(b))
 
 // Blend-mode bits. Bit 0x8 selects explicit factors: bits 0x1, 0x2 and 0x4 are then not
 // applied and the lowest set bit of each factor group names the factor.
@@ -185,27 +185,108 @@ struct hgeInputEvent {
 
 // Key codes are Windows virtual-key numbers.
 enum {
-    HGEK_LBUTTON = 0x01, HGEK_RBUTTON = 0x02, HGEK_MBUTTON = 0x04,
-    HGEK_ESCAPE = 0x1B, HGEK_BACKSPACE = 0x08, HGEK_TAB = 0x09, HGEK_ENTER = 0x0D,
-    HGEK_SPACE = 0x20, HGEK_SHIFT = 0x10, HGEK_CTRL = 0x11, HGEK_ALT = 0x12,
-    HGEK_LWIN = 0x5B, HGEK_RWIN = 0x5C, HGEK_APPS = 0x5D,
-    HGEK_PAUSE = 0x13, HGEK_CAPSLOCK = 0x14, HGEK_NUMLOCK = 0x90, HGEK_SCROLLLOCK = 0x91,
-    HGEK_PGUP = 0x21, HGEK_PGDN = 0x22, HGEK_HOME = 0x24, HGEK_END = 0x23,
-    HGEK_INSERT = 0x2D, HGEK_DELETE = 0x2E,
-    HGEK_LEFT = 0x25, HGEK_UP = 0x26, HGEK_RIGHT = 0x27, HGEK_DOWN = 0x28,
-    HGEK_0 = 0x30, HGEK_1, HGEK_2, HGEK_3, HGEK_4, HGEK_5, HGEK_6, HGEK_7, HGEK_8, HGEK_9,
-    HGEK_A = 0x41, HGEK_B, HGEK_C, HGEK_D, HGEK_E, HGEK_F, HGEK_G, HGEK_H, HGEK_I, HGEK_J,
-    HGEK_K, HGEK_L, HGEK_M, HGEK_N, HGEK_O, HGEK_P, HGEK_Q, HGEK_R, HGEK_S, HGEK_T,
-    HGEK_U, HGEK_V, HGEK_W, HGEK_X, HGEK_Y, HGEK_Z,
-    HGEK_GRAVE = 0xC0, HGEK_MINUS = 0xBD, HGEK_EQUALS = 0xBB, HGEK_BACKSLASH = 0xDC,
-    HGEK_LBRACKET = 0xDB, HGEK_RBRACKET = 0xDD, HGEK_SEMICOLON = 0xBA,
-    HGEK_APOSTROPHE = 0xDE, HGEK_COMMA = 0xBC, HGEK_PERIOD = 0xBE, HGEK_SLASH = 0xBF,
-    HGEK_NUMPAD0 = 0x60, HGEK_NUMPAD1, HGEK_NUMPAD2, HGEK_NUMPAD3, HGEK_NUMPAD4,
-    HGEK_NUMPAD5, HGEK_NUMPAD6, HGEK_NUMPAD7, HGEK_NUMPAD8, HGEK_NUMPAD9,
-    HGEK_MULTIPLY = 0x6A, HGEK_DIVIDE = 0x6F, HGEK_ADD = 0x6B, HGEK_SUBTRACT = 0x6D,
+    HGEK_LBUTTON = 0x01,
+    HGEK_RBUTTON = 0x02,
+    HGEK_MBUTTON = 0x04,
+    HGEK_ESCAPE = 0x1B,
+    HGEK_BACKSPACE = 0x08,
+    HGEK_TAB = 0x09,
+    HGEK_ENTER = 0x0D,
+    HGEK_SPACE = 0x20,
+    HGEK_SHIFT = 0x10,
+    HGEK_CTRL = 0x11,
+    HGEK_ALT = 0x12,
+    HGEK_LWIN = 0x5B,
+    HGEK_RWIN = 0x5C,
+    HGEK_APPS = 0x5D,
+    HGEK_PAUSE = 0x13,
+    HGEK_CAPSLOCK = 0x14,
+    HGEK_NUMLOCK = 0x90,
+    HGEK_SCROLLLOCK = 0x91,
+    HGEK_PGUP = 0x21,
+    HGEK_PGDN = 0x22,
+    HGEK_HOME = 0x24,
+    HGEK_END = 0x23,
+    HGEK_INSERT = 0x2D,
+    HGEK_DELETE = 0x2E,
+    HGEK_LEFT = 0x25,
+    HGEK_UP = 0x26,
+    HGEK_RIGHT = 0x27,
+    HGEK_DOWN = 0x28,
+    HGEK_0 = 0x30,
+    HGEK_1,
+    HGEK_2,
+    HGEK_3,
+    HGEK_4,
+    HGEK_5,
+    HGEK_6,
+    HGEK_7,
+    HGEK_8,
+    HGEK_9,
+    HGEK_A = 0x41,
+    HGEK_B,
+    HGEK_C,
+    HGEK_D,
+    HGEK_E,
+    HGEK_F,
+    HGEK_G,
+    HGEK_H,
+    HGEK_I,
+    HGEK_J,
+    HGEK_K,
+    HGEK_L,
+    HGEK_M,
+    HGEK_N,
+    HGEK_O,
+    HGEK_P,
+    HGEK_Q,
+    HGEK_R,
+    HGEK_S,
+    HGEK_T,
+    HGEK_U,
+    HGEK_V,
+    HGEK_W,
+    HGEK_X,
+    HGEK_Y,
+    HGEK_Z,
+    HGEK_GRAVE = 0xC0,
+    HGEK_MINUS = 0xBD,
+    HGEK_EQUALS = 0xBB,
+    HGEK_BACKSLASH = 0xDC,
+    HGEK_LBRACKET = 0xDB,
+    HGEK_RBRACKET = 0xDD,
+    HGEK_SEMICOLON = 0xBA,
+    HGEK_APOSTROPHE = 0xDE,
+    HGEK_COMMA = 0xBC,
+    HGEK_PERIOD = 0xBE,
+    HGEK_SLASH = 0xBF,
+    HGEK_NUMPAD0 = 0x60,
+    HGEK_NUMPAD1,
+    HGEK_NUMPAD2,
+    HGEK_NUMPAD3,
+    HGEK_NUMPAD4,
+    HGEK_NUMPAD5,
+    HGEK_NUMPAD6,
+    HGEK_NUMPAD7,
+    HGEK_NUMPAD8,
+    HGEK_NUMPAD9,
+    HGEK_MULTIPLY = 0x6A,
+    HGEK_DIVIDE = 0x6F,
+    HGEK_ADD = 0x6B,
+    HGEK_SUBTRACT = 0x6D,
     HGEK_DECIMAL = 0x6E,
-    HGEK_F1 = 0x70, HGEK_F2, HGEK_F3, HGEK_F4, HGEK_F5, HGEK_F6, HGEK_F7, HGEK_F8,
-    HGEK_F9, HGEK_F10, HGEK_F11, HGEK_F12
+    HGEK_F1 = 0x70,
+    HGEK_F2,
+    HGEK_F3,
+    HGEK_F4,
+    HGEK_F5,
+    HGEK_F6,
+    HGEK_F7,
+    HGEK_F8,
+    HGEK_F9,
+    HGEK_F10,
+    HGEK_F11,
+    HGEK_F12
 };
 
 // The interface object. Made by hgeCreate (one per process, reference counted),
@@ -285,8 +366,8 @@ public:
     virtual hgeVertex* Gfx_StartBatch(int prim_type, HTEXTURE tex, HTEXTURE tex2, int blend, int* max_prim) = 0;
     virtual void Gfx_FinishBatch(int nprim) = 0;
     virtual void Gfx_SetClipping(int x = 0, int y = 0, int w = 0, int h = 0) = 0;
-    virtual void Gfx_SetTransform(float x = 0, float y = 0, float dx = 0, float dy = 0, float rot = 0,
-                                  float hscale = 0, float vscale = 0) = 0;
+    virtual void Gfx_SetTransform(float x = 0, float y = 0, float dx = 0, float dy = 0, float rot = 0, float hscale = 0,
+                                  float vscale = 0) = 0;
 
     virtual HTARGET Target_Create(int width, int height, bool zbuffer) = 0;
     virtual void Target_Free(HTARGET target) = 0;

@@ -52,9 +52,9 @@ public:
 private:
     void Step();
 
-    int orig_width;       // the image's width, where the frame rows wrap
+    int orig_width;  // the image's width, where the frame rows wrap
     bool bPlaying;
-    float fSpeed;         // frames per second
+    float fSpeed;           // frames per second
     float fSinceLastFrame;  // -1 right after Play: the next update only starts the clock
     int Mode;
     int nDelta;

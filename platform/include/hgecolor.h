@@ -56,9 +56,7 @@ public:
     }
     // Each channel trunc(255 x value); values outside 0..1 (a fade that overshot) are
     // clamped first so that they never spill into the next channel.
-    DWORD GetHWColor() const {
-        return ARGB(ToByte(a), ToByte(r), ToByte(g), ToByte(b));
-    }
+    DWORD GetHWColor() const { return ARGB(ToByte(a), ToByte(r), ToByte(g), ToByte(b)); }
 
     // trunc(255 x v) of v clamped to 0..1 (NaN counts as 0).
     static DWORD ToByte(float v) { return DWORD(ClampUnit(v) * 255.0f); }

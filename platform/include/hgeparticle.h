@@ -43,7 +43,7 @@ struct hgeParticleSystemInfo {
 
     float fDirection;  // radians, 0 = up
     float fSpread;
-    bool bRelative;    // the direction turns with the emitter's motion
+    bool bRelative;  // the direction turns with the emitter's motion
 
     float fSpeedMin;
     float fSpeedMax;

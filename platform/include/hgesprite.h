@@ -106,6 +106,6 @@ protected:
     bool bXFlip, bYFlip, bHSFlip;
     float tex2OriginX, tex2OriginY;
     float tex2PosX, tex2PosY;
-    float tex2SpareX, tex2SpareY;      // 1.0 with a second texture; no draw reads them
-    float tex2_width, tex2_height;     // the second texture's surface size
+    float tex2SpareX, tex2SpareY;   // 1.0 with a second texture; no draw reads them
+    float tex2_width, tex2_height;  // the second texture's surface size
 };

@@ -37,6 +37,6 @@ public:
 private:
     HGE* hge_;
     bool loaded_ = false;
-    std::list<std::pair<std::string, std::string>> entries_;  // newest first
+    std::list<std::pair<std::string, std::string>> entries_;     // newest first
     std::unordered_map<std::string, const std::string*> index_;  // name -> newest text
 };

@@ -17,7 +17,7 @@ std::string NormalizeSeparators(const std::string& path);
 // Relative paths are taken against the working folder.
 std::string ResolvePath(const std::string& path);
 
-bool FileExists(const std::string& path);       // a regular file
+bool FileExists(const std::string& path);  // a regular file
 bool DirectoryExists(const std::string& path);
 // Size in bytes, or -1 when the file cannot be read.
 long long FileSize(const std::string& path);

@@ -6,8 +6,8 @@
 #include <link.h>
 
 #include <cmath>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "core/hge_impl.h"

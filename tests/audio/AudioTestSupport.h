@@ -67,8 +67,6 @@ Recording ReadRecording(const std::string& path);
 
 // Waits until pred holds or the time is up; true when it held.
 bool WaitFor(const std::function<bool()>& pred, double seconds);
-inline void Sleep(double seconds) {
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-}
+inline void Sleep(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
 }  // namespace audiotest

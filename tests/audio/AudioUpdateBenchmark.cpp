@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "AudioTestSupport.h"
-#include "engine/Audio/AudioManager.h"
 #include "alloc_counter.h"
+#include "engine/Audio/AudioManager.h"
 
 using qfsupport::g_allocations;
 

@@ -2,9 +2,9 @@
 // generated tones, and the recording is read back after the device closes.
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <stdlib.h>
 #include <unistd.h>
+#include <ostream>
 
 #include <algorithm>
 #include <chrono>
@@ -188,10 +188,10 @@ TEST_F(Heard, FadingSoundRisesHoldsAndFallsToSilence) {
     EXPECT_NEAR(end - start, halted, 0.04);
     double full = Level(r, start + 0.3, start + 0.55);
     EXPECT_GT(full, 0.1);
-    EXPECT_LT(r.Rms(start, 0.04), 0.5 * full);               // rising
-    EXPECT_GT(r.Rms(start + 0.3, 0.04), 0.9 * full);         // held
-    EXPECT_LT(r.Rms(end - 0.06, 0.04), 0.5 * full);          // falling
-    EXPECT_LT(r.Rms(end + 0.02, 0.2), 0.001);                // halted
+    EXPECT_LT(r.Rms(start, 0.04), 0.5 * full);        // rising
+    EXPECT_GT(r.Rms(start + 0.3, 0.04), 0.9 * full);  // held
+    EXPECT_LT(r.Rms(end - 0.06, 0.04), 0.5 * full);   // falling
+    EXPECT_LT(r.Rms(end + 0.02, 0.2), 0.001);         // halted
 }
 
 // A change of the master volume reaches a sound that is playing.

@@ -50,14 +50,14 @@ TEST(DisplayCheck, Cases) {
         int exitCode;
         const char* message;
     } cases[] = {
-        {"1920x1080", 0, ""},                            // a 1024x768 mode at the desktop's depth
+        {"1920x1080", 0, ""},  // a 1024x768 mode at the desktop's depth
         {"1024x768", 0, ""},
-        {"1024x1024", 0, ""},                            // square is not portrait
+        {"1024x1024", 0, ""},  // square is not portrait
         {"768x1024", 1, kPortrait},
-        {"768x1024:1024x768x32", 1, kPortrait},          // portrait wins even with the mode
-        {"800x600", 1, kResolution},                     // too small for 1024x768
+        {"768x1024:1024x768x32", 1, kPortrait},               // portrait wins even with the mode
+        {"800x600", 1, kResolution},                          // too small for 1024x768
         {"1600x900:1024x768x16,800x600x32", 1, kResolution},  // only 16-bit 1024x768
-        {"1600x900:1024x768x24", 1, kResolution},        // 3 bytes per pixel is not 32-bit
+        {"1600x900:1024x768x24", 1, kResolution},             // 3 bytes per pixel is not 32-bit
         {"1600x900:800x600x32,1024x768x32", 0, ""},
     };
     for (const auto& c : cases) {

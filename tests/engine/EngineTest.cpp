@@ -20,8 +20,8 @@
 #include "engine/Core/HtmlLog.h"
 #include "engine/Font/hgefont.h"
 #include "gl/image_decode.h"
-#include "hgeresource.h"
 #include "hge.h"
+#include "hgeresource.h"
 #include "png_files.h"
 #include "qf_files.h"
 #include "qf_hooks.h"
@@ -71,7 +71,8 @@ std::vector<std::string> HtmlRows(const std::string& html) {
         size_t labelEnd = html.find("</FONT>", labelStart);
         size_t textStart = html.find("</STRONG></FONT>", labelEnd) + 16;
         size_t textEnd = html.find("\t</FONT></TD>\n</TR>\n", textStart);
-        out.push_back(html.substr(labelStart, labelEnd - labelStart) + " " + html.substr(textStart, textEnd - textStart));
+        out.push_back(html.substr(labelStart, labelEnd - labelStart) + " " +
+                      html.substr(textStart, textEnd - textStart));
     }
     return out;
 }
@@ -154,8 +155,7 @@ protected:
         qf::CreateFolders(dir / "data/Resource");
         WriteAll(dir / "app.ini", "[SYSTEM]\nWindowed=1\nSoundVolume=0.5\nMusicVolume=0.25\n");
         // Group 1 names a texture that is not there.
-        WriteAll(dir / "data/Resource/main.res",
-                 "Texture missing\n{\n filename=data\\nothing.png\n resgroup=1\n}\n");
+        WriteAll(dir / "data/Resource/main.res", "Texture missing\n{\n filename=data\\nothing.png\n resgroup=1\n}\n");
     }
     std::string Save() const { return dir / "save/"; }
     TempDir dir;
@@ -187,33 +187,35 @@ TEST_F(EngineRun, StartUpAndShutDownAreLoggedTwice) {
     EXPECT_EQ(run.err.find("Sound Card"), std::string::npos);
 
     // The resource manager's own warning about the missing file comes between.
-    EXPECT_TRUE(InOrder(Lines(run.appLog), {
-                                               "Production name: KRV Application ( version: 1.0 )",
-                                               "----HINT: HGE is created.",
-                                               "----HINT: AudioManager is created.",
-                                               "----HINT: Audio device is created.",
-                                               "----HINT: ResourceManager is created. Resource file: data\\Resource\\main.res",
-                                               "-WARNING: Init resource group is NOT loaded.",
-                                               "----HINT: EntityManager is created.",
-                                               "----HINT: EntityManager is destroyed (0).",
-                                               "----HINT: AudioManager is destroyed (0).",
-                                               "----HINT: ResourceManager is destroyed.",
-                                               "----HINT: HGE is destroyed.",
-                                           }));
-    EXPECT_TRUE(InOrder(HtmlRows(run.html), {
-                                                "Info: Executable file path: " + qf::ExecutablePath(),
-                                                "Info: Production name: KRV Application ( version: 1.0 )",
-                                                "Info: HGE is created.",
-                                                "Info: AudioManager is created.",
-                                                "Info: Audio device is created.",
-                                                "Info: ResourceManager is created. Resource file: data\\Resource\\main.res",
-                                                "Warning: Init resource group is NOT loaded.",
-                                                "Info: EntityManager is created.",
-                                                "Info: EntityManager is destroyed: 0",
-                                                "Info: AudioManager is destroyed: 0",
-                                                "Info: ResourceManager is destroyed.",
-                                                "Info: HGE is destroyed.",
-                                            }));
+    EXPECT_TRUE(
+        InOrder(Lines(run.appLog), {
+                                       "Production name: KRV Application ( version: 1.0 )",
+                                       "----HINT: HGE is created.",
+                                       "----HINT: AudioManager is created.",
+                                       "----HINT: Audio device is created.",
+                                       "----HINT: ResourceManager is created. Resource file: data\\Resource\\main.res",
+                                       "-WARNING: Init resource group is NOT loaded.",
+                                       "----HINT: EntityManager is created.",
+                                       "----HINT: EntityManager is destroyed (0).",
+                                       "----HINT: AudioManager is destroyed (0).",
+                                       "----HINT: ResourceManager is destroyed.",
+                                       "----HINT: HGE is destroyed.",
+                                   }));
+    EXPECT_TRUE(
+        InOrder(HtmlRows(run.html), {
+                                        "Info: Executable file path: " + qf::ExecutablePath(),
+                                        "Info: Production name: KRV Application ( version: 1.0 )",
+                                        "Info: HGE is created.",
+                                        "Info: AudioManager is created.",
+                                        "Info: Audio device is created.",
+                                        "Info: ResourceManager is created. Resource file: data\\Resource\\main.res",
+                                        "Warning: Init resource group is NOT loaded.",
+                                        "Info: EntityManager is created.",
+                                        "Info: EntityManager is destroyed: 0",
+                                        "Info: AudioManager is destroyed: 0",
+                                        "Info: ResourceManager is destroyed.",
+                                        "Info: HGE is destroyed.",
+                                    }));
     // One page: the head once, the summary once, complete after the last row.
     EXPECT_EQ(CountOf(run.html, "<html>"), 1u);
     EXPECT_EQ(CountOf(run.html, "Computername:"), 1u);
@@ -269,8 +271,9 @@ TEST_F(EngineRun, WithoutSoundCardStartUpGoesOn) {
                                            "----HINT: HGE is destroyed.",
                                        }))
         << run.appLog;
-    EXPECT_TRUE(InOrder(HtmlRows(run.html), {"Info: AudioManager is created.", "Warning: Audio device is NOT created.",
-                                             "Warning: Resource file is not used.", "Info: EntityManager is created."}));
+    EXPECT_TRUE(
+        InOrder(HtmlRows(run.html), {"Info: AudioManager is created.", "Warning: Audio device is NOT created.",
+                                     "Warning: Resource file is not used.", "Info: EntityManager is created."}));
 }
 
 TEST_F(EngineRun, PlatformStartFailureEndsStartUp) {
@@ -299,9 +302,9 @@ TEST_F(EngineRun, RowsOfAnEngineThatNeverStartedReachTheSaveFolder) {
         return 0;
     });
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_TRUE(InOrder(HtmlRows(run.html), {"Warning: Unable to find suitable folder to save data.",
-                                             "Info: EntityManager is destroyed: 0",
-                                             "Info: AudioManager is destroyed: 0", "Info: HGE is destroyed."}))
+    EXPECT_TRUE(InOrder(HtmlRows(run.html),
+                        {"Warning: Unable to find suitable folder to save data.", "Info: EntityManager is destroyed: 0",
+                         "Info: AudioManager is destroyed: 0", "Info: HGE is destroyed."}))
         << run.html;
     EXPECT_EQ(CountOf(run.html, "Computername:"), 1u);
 }
@@ -384,11 +387,11 @@ TEST_F(EngineRun, DrawOrderInThePicture) {
         int x, y;
         uint32_t f1, f2, f3;
     } samples[] = {
-        {50, 50, 0xFF00FF00, 0xFF00FF00, 0xFF00FF00},     // green alone
-        {150, 150, 0xFFFF0000, 0xFFFF0000, 0xFFFF0000},   // red over green: layer beats z
-        {250, 250, 0xFF0000FF, 0xFF0000FF, 0xFFFF0000},   // blue over red until red is re-sorted
-        {450, 450, 0xFF0000FF, 0xFF0000FF, 0xFF0000FF},   // blue alone
-        {700, 700, 0xFF000000, 0xFF000000, 0xFF000000},   // cleared to black
+        {50, 50, 0xFF00FF00, 0xFF00FF00, 0xFF00FF00},    // green alone
+        {150, 150, 0xFFFF0000, 0xFFFF0000, 0xFFFF0000},  // red over green: layer beats z
+        {250, 250, 0xFF0000FF, 0xFF0000FF, 0xFFFF0000},  // blue over red until red is re-sorted
+        {450, 450, 0xFF0000FF, 0xFF0000FF, 0xFF0000FF},  // blue alone
+        {700, 700, 0xFF000000, 0xFF000000, 0xFF000000},  // cleared to black
     };
     const char* files[] = {"f1.png", "f2.png", "f3.png"};
     for (int f = 0; f < 3; ++f) {

@@ -9,12 +9,12 @@
 #include <new>
 #include <vector>
 
+#include "alloc_counter.h"
 #include "engine/Core/Engine.h"
 #include "engine/Core/Entity.h"
 #include "engine/Core/EntityManager.h"
 #include "engine/Core/HtmlLog.h"
 #include "hge.h"
-#include "alloc_counter.h"
 
 using qfsupport::g_allocations;
 
@@ -165,8 +165,8 @@ int main() {
     if (!canDraw) std::printf("(no renderer here: %s; the draw column is left out)\n", hge->System_GetErrorMessage());
 
     std::printf("entity passes, ns per entity (sprite-like entities, 1 root per 10, 3 layers)\n");
-    std::printf("%9s %9s %9s %9s %9s %9s %9s %11s %7s %11s\n", "entities", "update", "bare", "ratio", "render",
-                "bare", "ratio", "frame+draw", "allocs", "draw allocs");
+    std::printf("%9s %9s %9s %9s %9s %9s %9s %11s %7s %11s\n", "entities", "update", "bare", "ratio", "render", "bare",
+                "ratio", "frame+draw", "allocs", "draw allocs");
     for (int count : {1000, 10000, 100000}) {
         Figures f = Measure(engine, count, canDraw);
         std::printf("%9d %9.2f %9.2f %9.2f %9.2f %9.2f %9.2f %11.2f %7ld %11ld\n", count, f.update, f.bareUpdate,

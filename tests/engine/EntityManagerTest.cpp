@@ -144,7 +144,8 @@ TEST_F(EntityManagerTest, JoiningAndUpdatingAcrossFrames) {
     manager->Update(0.1f);
     manager->Render();
     manager->Update(0.1f);
-    EXPECT_EQ(log.Joined(), "added:brief update:first update:late render:first render:late ~brief update:first update:late");
+    EXPECT_EQ(log.Joined(),
+              "added:brief update:first update:late render:first render:late ~brief update:first update:late");
 
     // Entities made during the update pass wait for the next pass.
     (void)first;

@@ -139,11 +139,9 @@ TEST(EntityComposed, InheritedLayer) {
         float parent, child, grandchild;
         float childLayer, grandLayer;
     } cases[] = {
-        {5, 0, 0, 5, 5},    // zero takes the nearest non-zero layer up the chain
-        {5, -1, 0, -1, -1}, // -1 is its own, below every layer-0 entity
-        {0, 0, 0, 0, 0},
-        {5, 2, 0, 2, 2},
-        {5, 0, 3, 5, 3},
+        {5, 0, 0, 5, 5},     // zero takes the nearest non-zero layer up the chain
+        {5, -1, 0, -1, -1},  // -1 is its own, below every layer-0 entity
+        {0, 0, 0, 0, 0},    {5, 2, 0, 2, 2}, {5, 0, 3, 5, 3},
     };
     for (const auto& c : cases) {
         CEntity p, ch, g;

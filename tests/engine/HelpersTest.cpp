@@ -34,9 +34,15 @@ TEST(Conversions, Table) {
         const char* text;
         float value;
     } floats[] = {
-        {"90d", 1.5707963f}, {"-180d", -3.1415926f}, {"45.5d", 45.5f * 0.017453292f},
-        {"1.5", 1.5f},       {"2.5e1", 25.0f},       {"1d5", 1.0f},  // "d" not last: read as it stands
-        {"d", 0.0f},         {"", 0.0f},             {"x", 0.0f},
+        {"90d", 1.5707963f},
+        {"-180d", -3.1415926f},
+        {"45.5d", 45.5f * 0.017453292f},
+        {"1.5", 1.5f},
+        {"2.5e1", 25.0f},
+        {"1d5", 1.0f},  // "d" not last: read as it stands
+        {"d", 0.0f},
+        {"", 0.0f},
+        {"x", 0.0f},
     };
     for (const auto& c : floats) EXPECT_FLOAT_EQ(FromString<float>(c.text), c.value) << '"' << c.text << '"';
 
@@ -53,8 +59,15 @@ TEST(Conversions, Table) {
         const char* text;
         int value;
     } hexes[] = {
-        {"ff", 255}, {"FF", 255},      {"fF", 255},         {"0", 0},           {"", 0},
-        {"A", 10},   {"7fffffff", INT_MAX}, {"FFFFFFFF", -1}, {"123456789", 0x23456789},  // ninth digit pushes the first out
+        {"ff", 255},
+        {"FF", 255},
+        {"fF", 255},
+        {"0", 0},
+        {"", 0},
+        {"A", 10},
+        {"7fffffff", INT_MAX},
+        {"FFFFFFFF", -1},
+        {"123456789", 0x23456789},  // ninth digit pushes the first out
         {"80000000", INT_MIN},
     };
     for (const auto& c : hexes) EXPECT_EQ(HexToInt(c.text), c.value) << '"' << c.text << '"';
@@ -75,11 +88,9 @@ TEST(MakeAbsolutePath, Cases) {
         const char* in;
         const char* out;
     } cases[] = {
-        {"data/users.xml", "/game/dir/data/users.xml"},
-        {"data\\Sub\\x.xml", "/game/dir/data/Sub/x.xml"},
-        {"/var/save/x.xml", "/var/save/x.xml"},   // rooted: stays as it is
-        {"\\var\\save\\x.xml", "/var/save/x.xml"},
-        {"", "/game/dir/"},
+        {"data/users.xml", "/game/dir/data/users.xml"}, {"data\\Sub\\x.xml", "/game/dir/data/Sub/x.xml"},
+        {"/var/save/x.xml", "/var/save/x.xml"},  // rooted: stays as it is
+        {"\\var\\save\\x.xml", "/var/save/x.xml"},      {"", "/game/dir/"},
     };
     for (const auto& c : cases) {
         std::string p = c.in;

@@ -38,7 +38,9 @@ const std::string kHead =
 std::string ExpectedSummary(const std::string& computer) {
     const std::string rule(224, '-');
     return "\t\t\t\t\t<TR>\n"
-           "\t\t\t\t\t\t<TD colSpan=\"2\" height=\"19\"><FONT color=\"#999999\" size=\"2\">" + rule + "</FONT>\n"
+           "\t\t\t\t\t\t<TD colSpan=\"2\" height=\"19\"><FONT color=\"#999999\" size=\"2\">" +
+           rule +
+           "</FONT>\n"
            "\t\t\t</TD></TR>\n"
            "\t\t\t<TR>\n"
            "\t\t\t\t<TD width=\"96\" colSpan=\"2\" height=\"1\">\n"
@@ -46,11 +48,15 @@ std::string ExpectedSummary(const std::string& computer) {
            "\t\t\t\t</TD>\n"
            "\t\t\t</TR>\n"
            "\t\t\t\t\t<TR>\n"
-           "\t\t\t\t\t\t<TD colSpan=\"2\" height=\"19\"><FONT color=\"#999999\" size=\"2\">" + rule + "</FONT>\n"
+           "\t\t\t\t\t\t<TD colSpan=\"2\" height=\"19\"><FONT color=\"#999999\" size=\"2\">" +
+           rule +
+           "</FONT>\n"
            "\t\t\t</TD></TR>\n"
            "\t\t\t<TR>\n"
            "\t\t\t\t<TD width=\"96\" colSpan=\"2\" height=\"1\">\n"
-           "\t\t\t\t\t<P><FONT color=\"black\" size=\"2\">Computername: " + computer + "</FONT></P>\n"
+           "\t\t\t\t\t<P><FONT color=\"black\" size=\"2\">Computername: " +
+           computer +
+           "</FONT></P>\n"
            "\t\t\t\t</TD>\n"
            "\t\t\t</TR>\n"
            "\t\t\t<TR>\n"
@@ -81,7 +87,9 @@ std::string ExpectedSummary(const std::string& computer) {
            "\t\t\t\t</TD>\n"
            "\t\t\t</TR>\n"
            "\t\t\t<TR>\n"
-           "\t\t\t\t<TD colSpan=\"2\" height=\"17\"><FONT color=\"#999999\" size=\"2\">" + rule + "</FONT>\n"
+           "\t\t\t\t<TD colSpan=\"2\" height=\"17\"><FONT color=\"#999999\" size=\"2\">" +
+           rule +
+           "</FONT>\n"
            "\t\t\t\t</TD>\n"
            "\t\t\t</TR>\n";
 }
@@ -91,8 +99,12 @@ std::string ExpectedRow(const std::string& colour, const std::string& label, con
            "\t<TD width=\"12\" height=\"8\" valign=\"TOP\"><FONT color=\"#999999\" size=\"2\">\n"
            "[TIME]\t\t</FONT></TD>\t<TD width=\"1800\" height=\"8\"><FONT size=\"2\">\n"
            "\t<FONT color=\"black\" size=\"2\">\n"
-           "\t\t<STRONG><FONT color=\"" + colour + "\">" + label + "</FONT>\n"
-           "\t\t</STRONG></FONT>" + text + "\t</FONT></TD>\n"
+           "\t\t<STRONG><FONT color=\"" +
+           colour + "\">" + label +
+           "</FONT>\n"
+           "\t\t</STRONG></FONT>" +
+           text +
+           "\t</FONT></TD>\n"
            "</TR>\n";
 }
 
@@ -119,8 +131,8 @@ TEST_F(HtmlLogTest, FreshFileBytes) {
     EXPECT_EQ(Mask(ReadAll(path)), kHead + ExpectedSummary("BOX") + kClosing);
 
     log.Info("100% done %s %d");
-    EXPECT_EQ(Mask(ReadAll(path)), kHead + ExpectedSummary("BOX") +
-                                       ExpectedRow("black", "Info:", "100% done %s %d") + kClosing);
+    EXPECT_EQ(Mask(ReadAll(path)),
+              kHead + ExpectedSummary("BOX") + ExpectedRow("black", "Info:", "100% done %s %d") + kClosing);
 }
 
 TEST_F(HtmlLogTest, LevelsAndMultiLineTextKeepTheFileComplete) {
@@ -160,8 +172,9 @@ TEST_F(HtmlLogTest, TimeAndDateTexts) {
 std::string ExpectedRuns(int first, int last) {
     std::string expected = kHead;
     std::string oldest = ExpectedSummary("host" + std::to_string(first));
-    expected += oldest.substr(oldest.find("\t\t\t<TR>\n\t\t\t\t<TD width=\"96\" colSpan=\"2\" height=\"1\">\n"
-                                          "\t\t\t\t\t<P><FONT color=\"black\" size=\"2\">Computername"));
+    expected +=
+        oldest.substr(oldest.find("\t\t\t<TR>\n\t\t\t\t<TD width=\"96\" colSpan=\"2\" height=\"1\">\n"
+                                  "\t\t\t\t\t<P><FONT color=\"black\" size=\"2\">Computername"));
     expected += ExpectedRow("black", "Info:", "row of run " + std::to_string(first));
     for (int run = first + 1; run <= last; ++run)
         expected += ExpectedSummary("host" + std::to_string(run)) +
@@ -199,10 +212,10 @@ TEST_F(HtmlLogTest, RowsBeforeOpenAreWrittenAfterTheHeadOnce) {
     ASSERT_TRUE(log.Open());
     EXPECT_EQ(log.PendingRows(), 0u);
     log.Info("third");
-    EXPECT_EQ(Mask(ReadAll(path)),
-              kHead + ExpectedSummary("BOX") +
-                  ExpectedRow("blue", "Warning:", "Unable to find suitable folder to save data.") +
-                  ExpectedRow("black", "Info:", "second") + ExpectedRow("black", "Info:", "third") + kClosing);
+    EXPECT_EQ(Mask(ReadAll(path)), kHead + ExpectedSummary("BOX") +
+                                       ExpectedRow("blue", "Warning:", "Unable to find suitable folder to save data.") +
+                                       ExpectedRow("black", "Info:", "second") +
+                                       ExpectedRow("black", "Info:", "third") + kClosing);
 }
 
 TEST_F(HtmlLogTest, SecondOpenInOneRunDoesNotRepeatTheHead) {

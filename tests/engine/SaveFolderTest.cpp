@@ -14,7 +14,10 @@ namespace {
 class SaveFolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        saved_ = [](const char* n) { const char* v = std::getenv(n); return v ? std::string(v) : std::string("\x01"); };
+        saved_ = [](const char* n) {
+            const char* v = std::getenv(n);
+            return v ? std::string(v) : std::string("\x01");
+        };
         oldXdg_ = saved_("XDG_DATA_HOME");
         oldHome_ = saved_("HOME");
         CHtmlLog::Instance().Reset();
@@ -74,8 +77,9 @@ TEST_F(SaveFolderTest, UnwritableHomeGivesOneWarningAndTheFallback) {
     log.SetPath(dir / "Log.html");
     ASSERT_TRUE(log.Open());
     std::string file = ReadAll(dir / "Log.html");
-    EXPECT_EQ(CountOf(file, "<FONT color=\"blue\">Warning:</FONT>\n\t\t</STRONG></FONT>"
-                            "Unable to find suitable folder to save data.\t</FONT></TD>\n"),
+    EXPECT_EQ(CountOf(file,
+                      "<FONT color=\"blue\">Warning:</FONT>\n\t\t</STRONG></FONT>"
+                      "Unable to find suitable folder to save data.\t</FONT></TD>\n"),
               1u);
 }
 

@@ -22,10 +22,10 @@
 #include "engine/Core/EntityManager.h"
 #include "engine/Core/HtmlLog.h"
 #include "file_text.h"
-#include "picture.h"
 #include "gl/gfx_device.h"
 #include "hge.h"
 #include "hgeresource.h"
+#include "picture.h"
 #include "qf_hooks.h"
 
 namespace drawtest {
@@ -160,9 +160,7 @@ protected:
     }
 
     // The lines of the platform log.
-    std::vector<std::string> LogLines() const {
-        return qfsupport::Lines(ReadFile(Path("app.log")));
-    }
+    std::vector<std::string> LogLines() const { return qfsupport::Lines(ReadFile(Path("app.log"))); }
 
     // Input replayed by frame number and the number of frames the loop runs; call
     // before Start.

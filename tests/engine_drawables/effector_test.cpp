@@ -52,25 +52,75 @@ const Case kCases[] = {
     {"linear halfway", {{X, 0, 0}, {X, 1, 10}}, 2, {0.25f, 0.25f}, {{X, 5}}, false, 0.5f},
     {"keys out of order", {{X, 1, 10}, {X, 0, 0}}, 2, {0.5f}, {{X, 5}}, false, 0.5f},
     {"a key set twice keeps the later value", {{X, 0, 0}, {X, 1, 10}, {X, 1, 20}}, 2, {0.5f}, {{X, 10}}, false, 0.5f},
-    {"step holds before the key", {{X, 0, 0}, {X, 1, 10}}, 2, {0.25f, 0.25f, 0.25f}, {{X, 0}}, false, 0.75f, -1,
-     false, {X}},
-    {"step takes the key when reached", {{X, 0, 0}, {X, 1, 10}}, 2, {0.25f, 0.25f, 0.25f, 0.25f}, {{X, 10}}, false,
-     1.0f, -1, false, {X}},
+    {"step holds before the key",
+     {{X, 0, 0}, {X, 1, 10}},
+     2,
+     {0.25f, 0.25f, 0.25f},
+     {{X, 0}},
+     false,
+     0.75f,
+     -1,
+     false,
+     {X}},
+    {"step takes the key when reached",
+     {{X, 0, 0}, {X, 1, 10}},
+     2,
+     {0.25f, 0.25f, 0.25f, 0.25f},
+     {{X, 10}},
+     false,
+     1.0f,
+     -1,
+     false,
+     {X}},
     {"negative key time trimmed to 0", {{X, -1, 0}, {X, 1, 10}}, 2, {}, {{X, 5}}, false, 0.0f},
     {"negative key time, then played", {{X, -1, 0}, {X, 1, 10}}, 2, {0.5f}, {{X, 7.5f}}, false, 0.5f},
     {"only negative keys stay", {{X, -2, 4}, {X, -1, 8}}, 2, {0.1f}, {{X, 8}}, true, 0.0f},
     // One key passed per update: 0.5 reaches key 1 only; the next update key 2.
     {"large dt passes one key", {{X, 0, 0}, {X, 0.1f, 1}, {X, 0.2f, 2}, {X, 1, 3}}, 2, {0.5f}, {{X, 1}}, false, 0.5f},
-    {"large dt, next update", {{X, 0, 0}, {X, 0.1f, 1}, {X, 0.2f, 2}, {X, 1, 3}}, 2, {0.5f, 0.1f}, {{X, 2}}, false,
+    {"large dt, next update",
+     {{X, 0, 0}, {X, 0.1f, 1}, {X, 0.2f, 2}, {X, 1, 3}},
+     2,
+     {0.5f, 0.1f},
+     {{X, 2}},
+     false,
      0.6f},
-    {"large dt to the end applies the last keys", {{X, 0, 0}, {X, 0.1f, 1}, {X, 0.2f, 2}, {X, 1, 3}}, 2, {5.0f},
-     {{X, 3}}, true, 1.0f},
-    {"once, destroyed at the end", {{X, 0, 0}, {X, 1, 10}, {OPACITY, 0, 1}, {OPACITY, 1, 0}}, 2, {0.6f, 0.6f},
-     {{X, 10}, {OPACITY, 0}}, true, 1.0f, -1, true},
-    {"every track", {{Y, 0, 0}, {Y, 1, 4}, {ANGLE, 0, 0}, {ANGLE, 1, 2}, {OPACITY, 0, 0}, {OPACITY, 1, 3},
-      {SCALE, 0, 1}, {SCALE, 1, 3}}, 2, {0.5f}, {{Y, 2}, {ANGLE, 1}, {OPACITY, 1}, {SCALE, 2}}, false, 0.5f},
-    {"scale x and y", {{SCALE_X, 0, 1}, {SCALE_X, 1, 3}, {SCALE_Y, 0, 2}, {SCALE_Y, 1, 0}}, 2, {0.5f},
-     {{SCALE_X, 2}, {SCALE_Y, 1}}, false, 0.5f},
+    {"large dt to the end applies the last keys",
+     {{X, 0, 0}, {X, 0.1f, 1}, {X, 0.2f, 2}, {X, 1, 3}},
+     2,
+     {5.0f},
+     {{X, 3}},
+     true,
+     1.0f},
+    {"once, destroyed at the end",
+     {{X, 0, 0}, {X, 1, 10}, {OPACITY, 0, 1}, {OPACITY, 1, 0}},
+     2,
+     {0.6f, 0.6f},
+     {{X, 10}, {OPACITY, 0}},
+     true,
+     1.0f,
+     -1,
+     true},
+    {"every track",
+     {{Y, 0, 0},
+      {Y, 1, 4},
+      {ANGLE, 0, 0},
+      {ANGLE, 1, 2},
+      {OPACITY, 0, 0},
+      {OPACITY, 1, 3},
+      {SCALE, 0, 1},
+      {SCALE, 1, 3}},
+     2,
+     {0.5f},
+     {{Y, 2}, {ANGLE, 1}, {OPACITY, 1}, {SCALE, 2}},
+     false,
+     0.5f},
+    {"scale x and y",
+     {{SCALE_X, 0, 1}, {SCALE_X, 1, 3}, {SCALE_Y, 0, 2}, {SCALE_Y, 1, 0}},
+     2,
+     {0.5f},
+     {{SCALE_X, 2}, {SCALE_Y, 1}},
+     false,
+     0.5f},
     {"backward from the finish", {{X, 0, 0}, {X, 1, 10}}, 1, {0.25f}, {{X, 7.5f}}, false, 0.75f},
     {"backward to the start stops", {{X, 0, 0}, {X, 1, 10}}, 1, {0.25f, 1.0f}, {{X, 0}}, true, 0.0f},
     {"loop restarts (other bits play no part)", {{X, 0, 0}, {X, 1, 10}}, 6, {0.6f, 0.6f}, {{X, 0}}, false, 0.0f, 6},
@@ -100,7 +150,8 @@ TEST_P(EffectorTable, ValuesAfterTheUpdates) {
     fx->Play();
     EXPECT_FALSE(fx->IsPaused());
     for (float dt : c.dts) fx->Update(dt);
-    for (const auto& [track, value] : c.expect) EXPECT_NEAR(TrackValue(target, track), value, 1e-5f) << "track " << track;
+    for (const auto& [track, value] : c.expect)
+        EXPECT_NEAR(TrackValue(target, track), value, 1e-5f) << "track " << track;
     EXPECT_EQ(fx->IsPaused(), c.paused);
     EXPECT_NEAR(fx->GetCurrentTime(), c.time, 1e-5f);
     EXPECT_EQ(fx->GetMode(), c.modeAfter < 0 ? c.mode : c.modeAfter);
@@ -110,8 +161,7 @@ TEST_P(EffectorTable, ValuesAfterTheUpdates) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, EffectorTable, ::testing::ValuesIn(kCases), [](const auto& info) {
     std::string name;
-    for (const char* p = info.param.name; *p; ++p)
-        name += std::isalnum((unsigned char)*p) ? *p : '_';
+    for (const char* p = info.param.name; *p; ++p) name += std::isalnum((unsigned char)*p) ? *p : '_';
     return name;
 });
 

@@ -48,10 +48,9 @@ TEST_F(FontTest, TextFormWidthsAndHeight) {
         bool multiline;
         float width;
     } rows[] = {
-        {"A", true, 11},        {"AB", true, 17},       {"C", true, 5},  // the first C wins
-        {"\xC3\xA9", true, 7},  {"A B", true, 21},      {"AZ", true, 16},  // Z drawn as "?"
-        {"A\nAB", true, 17},    {"A\nAB", false, 11},   {"AB\n\n\rA", true, 17},
-        {"A\r\nAB", false, 11}, {"", true, 0},
+        {"A", true, 11},       {"AB", true, 17},     {"C", true, 5},    // the first C wins
+        {"\xC3\xA9", true, 7}, {"A B", true, 21},    {"AZ", true, 16},  // Z drawn as "?"
+        {"A\nAB", true, 17},   {"A\nAB", false, 11}, {"AB\n\n\rA", true, 17}, {"A\r\nAB", false, 11}, {"", true, 0},
     };
     for (const Row& r : rows)
         EXPECT_EQ(font->GetStringWidth(r.text, r.multiline), r.width) << "\"" << r.text << "\" " << r.multiline;
@@ -121,9 +120,9 @@ TEST_F(FontTest, TextFormDrawsAtThePenWithScaleAndAlignment) {
         int align;
         Box box;
     } rows[] = {
-        {HGETEXT_LEFT, MakeBox(102, 50, 118, 82)},    // pre 1 x 2
-        {HGETEXT_RIGHT, MakeBox(80, 50, 96, 82)},     // 100 - 22
-        {HGETEXT_CENTER, MakeBox(91, 50, 107, 82)},   // 100 - 11
+        {HGETEXT_LEFT, MakeBox(102, 50, 118, 82)},   // pre 1 x 2
+        {HGETEXT_RIGHT, MakeBox(80, 50, 96, 82)},    // 100 - 22
+        {HGETEXT_CENTER, MakeBox(91, 50, 107, 82)},  // 100 - 11
     };
     for (const Row& r : rows) {
         Draw([&] { font->Render(100, 50, r.align, "A"); });
@@ -161,7 +160,9 @@ TEST_F(FontTest, MissingGlyphDrawsTheQuestionMark) {
 
 TEST_F(FontTest, InvalidUtf8DrawsTheValidPrefix) {
     auto font = Text();
-    const char* text = "AB\xFF" "A";
+    const char* text =
+        "AB\xFF"
+        "A";
     EXPECT_EQ(font->GetStringWidth(text), 17.0f);
     EXPECT_NO_THROW(Draw([&] { font->Render(100, 100, HGETEXT_LEFT, text); }));
     EXPECT_EQ(LitBox(), MakeBox(101, 100, 117, 116));
@@ -230,8 +231,8 @@ TEST_F(FontTest, FontOnAGivenTexture) {
 }
 
 TEST_F(FontTest, TheBuiltInSystemFont) {
-    HTEXTURE tex = hge_->Texture_Load(reinterpret_cast<const char*>(Tessel::kSystemFontPng),
-                                      DWORD(Tessel::kSystemFontPngSize));
+    HTEXTURE tex =
+        hge_->Texture_Load(reinterpret_cast<const char*>(Tessel::kSystemFontPng), DWORD(Tessel::kSystemFontPngSize));
     ASSERT_NE(tex, 0u);
     hgeFont font(tex, Tessel::kSystemFontDescription);
     EXPECT_EQ(font.GetGlyphCount(), 224u);
@@ -284,14 +285,10 @@ TEST_F(FontTest, WordWrapLineCounts) {
         float w;
         int lines;
     } rows[] = {
-        {"AAA BBB", 40, 2},   // 33 fits, 55 does not: the blank becomes a line feed
-        {"AAA BBB", 100, 1},
-        {"AAAA", 10, 1},      // one word wider than the box stays on one line
-        {"AAAA B", 40, 3},    // a line feed written after a first word counts twice
-        {"A B C", 1, 5},
-        {"A\nB", 100, 2},
-        {"A\n\nB", 100, 3},
-        {"", 10, 1},
+        {"AAA BBB", 40, 2},                    // 33 fits, 55 does not: the blank becomes a line feed
+        {"AAA BBB", 100, 1}, {"AAAA", 10, 1},  // one word wider than the box stays on one line
+        {"AAAA B", 40, 3},                     // a line feed written after a first word counts twice
+        {"A B C", 1, 5},     {"A\nB", 100, 2}, {"A\n\nB", 100, 3}, {"", 10, 1},
     };
     for (const Row& r : rows) EXPECT_EQ(font->GetLineCount(r.w, "%s", r.text), r.lines) << r.text << " in " << r.w;
     EXPECT_EQ(font->GetLineCount(100, "%s %d", "A", 5), 1);
@@ -301,7 +298,7 @@ TEST_F(FontTest, BoxFormPlacesTheWrappedTextByBothAlignments) {
     auto font = Text();
     // Two lines, 32 high, at the bottom of a 40 x 100 box centred on x = 120.
     Draw([&] { font->printfb(100, 100, 40, 100, HGETEXT_CENTER | HGETEXT_BOTTOM, "%s", "AAA BBB"); });
-    EXPECT_EQ(LitBox(0, 0, 1024, 184), MakeBox(105, 168, 135, 184));  // 120 - 16, pre 1
+    EXPECT_EQ(LitBox(0, 0, 1024, 184), MakeBox(105, 168, 135, 184));    // 120 - 16, pre 1
     EXPECT_EQ(LitBox(0, 184, 1024, 768), MakeBox(111, 184, 129, 200));  // 120 - 9
     Draw([&] { font->printfb(100, 100, 40, 100, HGETEXT_LEFT | HGETEXT_MIDDLE, "%s", "AAA BBB"); });
     EXPECT_EQ(LitBox(), MakeBox(100, 134, 131, 166));  // 100 + (100 - 32) / 2
@@ -331,8 +328,8 @@ TEST_F(FontTest, BoxFormKeepsAtMost4095CodeUnits) {
 TEST_F(FontTest, ColourCodesColourTheFollowingGlyphs) {
     CFormat_hgeFont font(Path("font.fnt").c_str());
     Draw([&] { font.Render(100, 200, HGETEXT_LEFT, "^1AB^0A"); });
-    EXPECT_TRUE(IsRed(At(105, 208)));   // A at 101..109
-    EXPECT_TRUE(IsRed(At(114, 208)));   // B at 111..117
+    EXPECT_TRUE(IsRed(At(105, 208)));    // A at 101..109
+    EXPECT_TRUE(IsRed(At(114, 208)));    // B at 111..117
     EXPECT_TRUE(IsWhite(At(122, 208)));  // A at 118..126 in the font colour
     EXPECT_EQ(LitBox(), MakeBox(101, 200, 126, 216)) << "the codes themselves draw nothing";
 

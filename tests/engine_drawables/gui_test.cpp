@@ -162,8 +162,8 @@ protected:
     }
     void Resources() {
         hgeFont::InstallResourceLoader();
-        UseResources("Font Main\n{\n filename=" + Path("tall.fnt") + "\n}\nFont Small\n{\n filename=" +
-                     Path("small.fnt") + "\n}\n");
+        UseResources("Font Main\n{\n filename=" + Path("tall.fnt") +
+                     "\n}\nFont Small\n{\n filename=" + Path("small.fnt") + "\n}\n");
     }
     struct Clicks : CListboxListener {
         std::vector<std::pair<std::string, std::string>> calls;

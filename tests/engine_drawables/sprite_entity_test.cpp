@@ -147,9 +147,9 @@ TEST_F(SpriteEntityTest, PixelTestsOnTheSpriteItself) {
         float x, y;
         bool opaque;
     } rows[] = {
-        {false, -18, -8, true},  {false, -10, -3, false}, {false, 15, 5, true},
-        {false, 20, 0, false},   {false, -21, 0, false},  {false, 0, 10, false},
-        {true, -10, -3, true},   {true, 10, -3, false},   {true, 15, 5, true},
+        {false, -18, -8, true}, {false, -10, -3, false}, {false, 15, 5, true},
+        {false, 20, 0, false},  {false, -21, 0, false},  {false, 0, 10, false},
+        {true, -10, -3, true},  {true, 10, -3, false},   {true, 15, 5, true},
     };
     for (const Row& r : rows) {
         s->SetFlip(r.flipX, false);

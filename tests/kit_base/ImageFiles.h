@@ -52,9 +52,24 @@ inline bool WriteJpeg(const std::string& path, int w, int h, const std::vector<u
 inline bool WriteTga(const std::string& path, int w, int h, const std::vector<uint32_t>& px) {
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
-    unsigned char head[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                              (unsigned char)(w & 0xFF), (unsigned char)(w >> 8), (unsigned char)(h & 0xFF),
-                              (unsigned char)(h >> 8), 32, 0x28};
+    unsigned char head[18] = {0,
+                              0,
+                              2,
+                              0,
+                              0,
+                              0,
+                              0,
+                              0,
+                              0,
+                              0,
+                              0,
+                              0,
+                              (unsigned char)(w & 0xFF),
+                              (unsigned char)(w >> 8),
+                              (unsigned char)(h & 0xFF),
+                              (unsigned char)(h >> 8),
+                              32,
+                              0x28};
     std::fwrite(head, 1, sizeof head, f);
     for (uint32_t p : px) {
         unsigned char bgra[4] = {(unsigned char)(p & 0xFF), (unsigned char)((p >> 8) & 0xFF),

@@ -1,8 +1,8 @@
 // Points the HTML log at a scratch file and reads its rows back as the file holds them.
 #pragma once
 
-#include <string>
 #include <ostream>
+#include <string>
 #include <utility>
 #include <vector>
 

@@ -1,8 +1,8 @@
 // Any bytes as a CSV table: no crash, one row per line at most, every row has a cell.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <algorithm>
 #include <string>
 
 #include "Tessel/Core/CSVData.h"

@@ -2,8 +2,8 @@
 
 #include <sys/stat.h>
 
-#include "Tessel/Core/FileUtils.h"
 #include "TempFolder.h"
+#include "Tessel/Core/FileUtils.h"
 
 using Strings = std::vector<std::string>;
 
@@ -12,13 +12,8 @@ TEST(ExplodeString, Cases) {
         std::string text, delims;
         Strings out;
     } cases[] = {
-        {"a;;b;", ";", {"a", "b", ""}},
-        {"", ";", {""}},
-        {"abc", ";", {"abc"}},
-        {";a", ";", {"a"}},
-        {"a b,c", " ,", {"a", "b", "c"}},
-        {"a,,", ",", {"a", ""}},
-        {"a;b", "", {"a;b"}},
+        {"a;;b;", ";", {"a", "b", ""}},   {"", ";", {""}},         {"abc", ";", {"abc"}}, {";a", ";", {"a"}},
+        {"a b,c", " ,", {"a", "b", "c"}}, {"a,,", ",", {"a", ""}}, {"a;b", "", {"a;b"}},
     };
     for (const Case& c : cases) EXPECT_EQ(ExplodeString(c.text, c.delims), c.out) << "text '" << c.text << "'";
 }
@@ -74,14 +69,10 @@ TEST(IsFileExists, FilesFoldersBothSeparatorsAndCase) {
         std::string path;
         bool exists;
     } cases[] = {
-        {root + "/Data/Sub/Pic.PNG", true},
-        {root + "\\Data\\Sub\\Pic.PNG", true},
-        {root + "/data/sub/pic.png", true},
-        {root + "/Data/Sub", true},
-        {root + "\\DATA\\sub\\", true},
-        {root + "/Data/Sub/Other.png", false},
-        {root + "/Nowhere/Pic.PNG", false},
-        {"", false},
+        {root + "/Data/Sub/Pic.PNG", true}, {root + "\\Data\\Sub\\Pic.PNG", true},
+        {root + "/data/sub/pic.png", true}, {root + "/Data/Sub", true},
+        {root + "\\DATA\\sub\\", true},     {root + "/Data/Sub/Other.png", false},
+        {root + "/Nowhere/Pic.PNG", false}, {"", false},
     };
     for (const Case& c : cases) EXPECT_EQ(IsFileExists(c.path), c.exists) << c.path;
 }
@@ -111,9 +102,9 @@ TEST(ParseToolsDirectory, FindsToolsCachesAndThrowsOnMissingFolder) {
     tmp.Write("tools/Key.v1/EmptyIcon.png", "");
     tmp.Write("tools/Axe/InvIcon_axe.png", "");
     tmp.Write("tools/Axe/WndIcon_a.png", "");
-    tmp.Write("tools/Axe/WndIcon_b.png", "");  // a later match replaces an earlier one
-    tmp.Write("tools/Broken/InvIcon.png", "");   // no window picture: left out
-    tmp.Write("tools/loose.png", "");            // not a folder
+    tmp.Write("tools/Axe/WndIcon_b.png", "");   // a later match replaces an earlier one
+    tmp.Write("tools/Broken/InvIcon.png", "");  // no window picture: left out
+    tmp.Write("tools/loose.png", "");           // not a folder
     std::string n = tmp.Path();
     for (char& c : n)
         if (c == '/') c = '\\';

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "TempFolder.h"
 #include "Tessel/Core/CSVData.h"
 #include "Tessel/Core/Localization.h"
-#include "TempFolder.h"
 
 namespace {
 

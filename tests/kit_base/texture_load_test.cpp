@@ -29,8 +29,10 @@ TEST(TextureLoadErrors, MissingFileWritesTheErrorRowAndTheFolderListing) {
 
     const std::string folder = Native(tmp / "pics");
     std::vector<LogRow> want = {
-        {"Error", "TextureLoad: Specified wrong texture file name \"" + path + "\" \nfileExists: false\n"
-                  "fileExt:\t \"png\"\nfileName:\t \"Missing\"\nfilePath:\t \"" + folder + "\"\n"},
+        {"Error", "TextureLoad: Specified wrong texture file name \"" + path +
+                      "\" \nfileExists: false\n"
+                      "fileExt:\t \"png\"\nfileName:\t \"Missing\"\nfilePath:\t \"" +
+                      folder + "\"\n"},
         {"Info", "Folder contents :\n"},
         {"Info", "."},
         {"Info", ".."},
@@ -79,10 +81,7 @@ TEST_F(TextureLoadTest, ExtensionSearchTakesTheLastOfTheListThatExists) {
         std::string path;
         uint32_t colour;
     } cases[] = {
-        {tmp / "Pic", green},
-        {tmp.Path() + "\\Pic.bmp", green},
-        {tmp / "Other.png", blue},
-        {tmp / "Exact.png", red},
+        {tmp / "Pic", green}, {tmp.Path() + "\\Pic.bmp", green}, {tmp / "Other.png", blue}, {tmp / "Exact.png", red},
         {tmp / "PIC", green},  // letter case is matched by the resolver
     };
     for (const Case& c : cases) {

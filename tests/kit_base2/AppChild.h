@@ -24,9 +24,9 @@
 #include "child_process.h"
 #include "file_text.h"
 #include "png_files.h"
-#include "temp_dir.h"
 #include "qf_files.h"
 #include "qf_hooks.h"
+#include "temp_dir.h"
 
 namespace kb2 {
 
@@ -52,9 +52,8 @@ struct ChildRun {
 using qfsupport::Env;
 
 inline Env HeadlessEnv() {
-    return {{"QF_HEADLESS", "1"},  {"SDL_VIDEODRIVER", "offscreen"}, {"ALSOFT_DRIVERS", "null"},
-            {"QF_FRAMES", "3"},    {"QF_FIXED_DT", "0.02"},          {"QF_DESKTOP", "1920x1080"},
-            {"QF_INPUT", ""},      {"QF_SHOTS", ""}};
+    return {{"QF_HEADLESS", "1"},    {"SDL_VIDEODRIVER", "offscreen"}, {"ALSOFT_DRIVERS", "null"}, {"QF_FRAMES", "3"},
+            {"QF_FIXED_DT", "0.02"}, {"QF_DESKTOP", "1920x1080"},      {"QF_INPUT", ""},           {"QF_SHOTS", ""}};
 }
 
 inline void SetEnv(Env& env, const std::string& key, const std::string& value) {

@@ -17,8 +17,8 @@ const uint32_t kBlack = 0xFF000000;
 std::string PointerState(Tessel::CApplication& app, HCURSOR custom) {
     HCURSOR c = static_cast<HGE_Impl*>(app.m_pHGE)->CurrentCursor();
     const char* shape = !c ? "none" : c == qf::GetSystemArrowCursor() ? "arrow" : c == custom ? "custom" : "other";
-    return std::to_string(int(app.GetCursorMode())) + " hide=" + std::to_string(app.m_pHGE->System_GetState(HGE_HIDEMOUSE)) +
-           " " + shape;
+    return std::to_string(int(app.GetCursorMode())) +
+           " hide=" + std::to_string(app.m_pHGE->System_GetState(HGE_HIDEMOUSE)) + " " + shape;
 }
 
 TEST(AppCursor, CCursorAdvancesOnlyAPlayingAnimation) {
@@ -48,7 +48,8 @@ TEST_F(AppCursorRun, EachModeDrawsAndShowsWhatItShould) {
     WriteAll(dir / "input.txt", "1 move 100 100\n10 focus lost\n11 focus gained\n");
     SetEnv(env, "QF_INPUT", dir / "input.txt");
     std::string shots;
-    for (int f = 2; f <= 11; ++f) shots += (f > 2 ? "," : "") + std::to_string(f) + ":" + (dir / ("f" + std::to_string(f) + ".png"));
+    for (int f = 2; f <= 11; ++f)
+        shots += (f > 2 ? "," : "") + std::to_string(f) + ":" + (dir / ("f" + std::to_string(f) + ".png"));
     SetEnv(env, "QF_SHOTS", shots);
     WritePng(dir / "pointer.png", 8, 8, 0xFF00FF00);
 
@@ -109,10 +110,10 @@ TEST_F(AppCursorRun, EachModeDrawsAndShowsWhatItShould) {
     // Where the cursor's picture is in each frame's image.
     struct Shot {
         int frame;
-        bool atMouse;   // over (100, 100) .. (116, 116)
-        bool beside;    // over (120, 115) .. (131.2, 126.2), 0.7 of its size
+        bool atMouse;  // over (100, 100) .. (116, 116)
+        bool beside;   // over (120, 115) .. (131.2, 126.2), 0.7 of its size
     } shotsWanted[] = {
-        {2, false, false}, {3, true, false},  {4, false, false}, {5, false, false}, {6, false, true},
+        {2, false, false}, {3, true, false},  {4, false, false}, {5, false, false},  {6, false, true},
         {7, false, false}, {8, false, false}, {9, true, false},  {10, false, false},  // no focus: nothing
         {11, true, false},
     };
@@ -200,7 +201,9 @@ TEST_F(AppCursorRun, NoTrackingLeavesTheModeAlone) {
         if (!app.Init()) return 2;
         app.SetTrackMouseNotOverWindow(false);
         app.SetCursorMode(Tessel::CURSOR_DISPLAY_CUSTOM);
-        app.onFrame = [&](int) { out << int(app.GetCursorMode()) << app.m_pHGE->System_GetState(HGE_HIDEMOUSE) << " "; };
+        app.onFrame = [&](int) {
+            out << int(app.GetCursorMode()) << app.m_pHGE->System_GetState(HGE_HIDEMOUSE) << " ";
+        };
         app.Run();
         return 0;
     });

@@ -118,7 +118,8 @@ TEST_F(AppFocus, MoviesHaltWithTheFocusUnlessTheyStandAloneOrWereStopped) {
         auto* underPaused = new FakeMovie("underPaused");
         auto* ended = new FakeMovie("ended");
         auto* plain = new CEntity();  // not a movie: never touched
-        for (CEntity* e : std::vector<CEntity*>{screen, pausedScreen, running, alone, stopped, underPaused, ended, plain})
+        for (CEntity* e :
+             std::vector<CEntity*>{screen, pausedScreen, running, alone, stopped, underPaused, ended, plain})
             manager->AddEntity(e);
         running->AttachTo(screen);
         stopped->AttachTo(screen);
@@ -160,7 +161,9 @@ TEST_F(AppFocus, MovieDestroyedWhileHaltedIsForgotten) {
         app.onFrame = [&](int frame) {
             if (frame == 4) movie->Destroy();
         };
-        app.onFocus = [&](bool gained) { out << (gained ? "gained " : "lost ") << manager->GetEntities().size() << " "; };
+        app.onFocus = [&](bool gained) {
+            out << (gained ? "gained " : "lost ") << manager->GetEntities().size() << " ";
+        };
         app.Run();
         return 0;
     });
@@ -183,10 +186,11 @@ TEST_F(AppFocus, MouseHolderFollowsThePointerAndMovesIt) {
             app.m_pHGE->Input_GetMousePos(&x, &y);
             return std::to_string(int(std::lround(x))) + "," + std::to_string(int(std::lround(y)));
         };
-        auto engineMouse = [&] {
-            return std::to_string(int(app.m_mouseX)) + "," + std::to_string(int(app.m_mouseY));
+        auto engineMouse = [&] { return std::to_string(int(app.m_mouseX)) + "," + std::to_string(int(app.m_mouseY)); };
+        auto own = [&] {
+            return std::to_string(int(std::lround(holder->GetX()))) + "," +
+                   std::to_string(int(std::lround(holder->GetY())));
         };
-        auto own = [&] { return std::to_string(int(std::lround(holder->GetX()))) + "," + std::to_string(int(std::lround(holder->GetY()))); };
         app.onFrame = [&](int frame) {
             switch (frame) {
                 case 2:

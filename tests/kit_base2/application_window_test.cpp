@@ -42,9 +42,7 @@ TEST_F(AppWindow, WindowOnlyWhereTheGameIsSmallerThanTheDesktop) {
     } cases[] = {
         {"1024x768", false},  // equal sizes do not fit
         {"1280x768", false},  // the height alone is enough to refuse
-        {"1024x1024", false},
-        {"1025x769", true},
-        {"1920x1080", true},
+        {"1024x1024", false}, {"1025x769", true}, {"1920x1080", true},
     };
     for (const Case& c : cases) {
         SetEnv(env, "QF_DESKTOP", c.desktop);
@@ -59,9 +57,8 @@ TEST_F(AppWindow, WindowOnlyWhereTheGameIsSmallerThanTheDesktop) {
         });
         SCOPED_TRACE(c.desktop);
         ASSERT_EQ(run.exitCode, 0) << run.err;
-        EXPECT_EQ(run.results, std::string("windowed=") + (c.windowed ? "1" : "0") +
-                                   " impossible=" + (c.windowed ? "0" : "1") + " desktop=" + c.desktop +
-                                   " fps=0 messages=0");
+        EXPECT_EQ(run.results, std::string("windowed=") + (c.windowed ? "1" : "0") + " impossible=" +
+                                   (c.windowed ? "0" : "1") + " desktop=" + c.desktop + " fps=0 messages=0");
         // The forced switch is a real message box, never the game's own message.
         EXPECT_EQ(run.err.find(kForcing) != std::string::npos, !c.windowed) << run.err;
     }
@@ -85,16 +82,14 @@ TEST_F(AppWindow, FullScreenStartOnSmallDesktopShowsNoMessage) {
 TEST_F(AppWindow, AltEnterTogglesOncePerPress) {
     SetEnv(env, "QF_FRAMES", "12");
     WriteAll(dir / "input.txt",
-             "2 down 13\n3 up 13\n"                     // Enter alone does nothing
-             "4 down 18\n5 down 13\n6 up 13\n7 up 18\n"  // Alt+Enter: to full screen
+             "2 down 13\n3 up 13\n"                          // Enter alone does nothing
+             "4 down 18\n5 down 13\n6 up 13\n7 up 18\n"      // Alt+Enter: to full screen
              "8 down 18\n9 down 13\n10 up 13\n11 up 18\n");  // and back to the window
     SetEnv(env, "QF_INPUT", dir / "input.txt");
     ChildRun run = InChild(dir, env, [&](std::ostream& out) {
         TestApp app(dir / "save/");
         if (!app.Init()) return 2;
-        app.onFrame = [&](int) {
-            out << app.m_pHGE->System_GetState(HGE_WINDOWED) << app.fullScreenChanges << " ";
-        };
+        app.onFrame = [&](int) { out << app.m_pHGE->System_GetState(HGE_WINDOWED) << app.fullScreenChanges << " "; };
         app.Run();
         out << "messages=" << app.messages.size();
         return 0;
@@ -113,8 +108,7 @@ TEST_F(AppWindow, AltEnterToAWindowThatCannotFitIsRefusedWithTheMessage) {
         TestApp app(dir / "save/");
         if (!app.Init()) return 2;
         app.Run();
-        out << "windowed=" << app.m_pHGE->System_GetState(HGE_WINDOWED) << " changes=" << app.fullScreenChanges
-            << "\n";
+        out << "windowed=" << app.m_pHGE->System_GetState(HGE_WINDOWED) << " changes=" << app.fullScreenChanges << "\n";
         for (const std::string& m : app.messages) out << m << "\n";
         return 0;
     });
@@ -223,7 +217,8 @@ TEST_F(AppWindow, ShutDownStopsAndJoinsThePreloadWorker) {
             out << " alive=" << (ThreadExists(tid) == worker);
             app.Run();
         }
-        out << " joined=" << ThreadGone(tid) << " hasWorker=" << Tessel::CResourcePreloadManager::Instance().HasWorker();
+        out << " joined=" << ThreadGone(tid)
+            << " hasWorker=" << Tessel::CResourcePreloadManager::Instance().HasWorker();
         return 0;
     });
     ASSERT_EQ(run.exitCode, 0) << run.err;

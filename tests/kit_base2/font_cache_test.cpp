@@ -4,9 +4,9 @@
 // "SystemFont" drawing with no font file anywhere.
 #include "AppChild.h"
 #include "Tessel/Core/ResourceManager.h"
+#include "core/hge_impl.h"
 #include "engine/Font/hgefont.h"
 #include "gl/gfx_device.h"
-#include "core/hge_impl.h"
 
 using namespace kb2;
 using Tessel::CResourceManager;

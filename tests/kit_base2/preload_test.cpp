@@ -1,8 +1,8 @@
 // The texture preload manager: folder parsing, groups and settings (also from scripts),
 // the frame-rate test, the worker's start, priority and stop, and a preload step whose
 // texture reaches the cache only through the main thread.
-#include <gtest/gtest.h>
 #include <dirent.h>
+#include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -78,9 +78,9 @@ TEST(PreloadParseFolder, SizeLimitsAreStrictAndPathsLowerCased) {
     for (char& ch : low) ch = char(std::tolower((unsigned char)ch));
     std::replace(low.begin(), low.end(), '/', '\\');
     // Listing order (case-blind), a subfolder walked where it is met.
-    EXPECT_EQ(m.ParseFolder(base), (std::vector<std::string>{
-                                       low + "\\a.png", low + "\\c.jpg", low + "\\e.jpeg", low + "\\f.dds",
-                                       low + "\\mid\\deep\\i.png", low + "\\mid\\j.jpg", low + "\\z.png"}));
+    EXPECT_EQ(m.ParseFolder(base),
+              (std::vector<std::string>{low + "\\a.png", low + "\\c.jpg", low + "\\e.jpeg", low + "\\f.dds",
+                                        low + "\\mid\\deep\\i.png", low + "\\mid\\j.jpg", low + "\\z.png"}));
 
     m.SetMaxSizePNG(500001);
     m.SetMaxSizeJPG(0);
@@ -202,7 +202,9 @@ TEST(PreloadScript, TheGlobalAndItsMethods) {
             "m:PreloadTextures('g', {'other.png'})\n"
             "m:PreloadTextures('empty', {})\n"
             "m:PreloadTextures('notalist', 'x.png')\n"
-            "found = m:ParseFolder('" + dir / "t" + "')\n"
+            "found = m:ParseFolder('" +
+            dir / "t" +
+            "')\n"
             "enabled = IsPreloadManagerEnabled()\n");
         EXPECT_TRUE(console.empty()) << console[0];
         EXPECT_EQ(m.GetDistanceToPurge(), 1u);
@@ -357,8 +359,9 @@ TEST(PreloadWorker, PreloadedTexturesComeThroughTheMainThread) {
         return 0;
     });
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.results, "read=1 cached=0 loaded=1 cached=1 count=1 delay=0.3 second=0 read=1 cached=1\n"
-                           "purged=1 cached=00");
+    EXPECT_EQ(run.results,
+              "read=1 cached=0 loaded=1 cached=1 count=1 delay=0.3 second=0 read=1 cached=1\n"
+              "purged=1 cached=00");
 }
 
 }  // namespace

@@ -164,11 +164,7 @@ TEST_F(ClipperDraw, EmptyOrInvertedClipDrawsNothing) {
         float x, y, w, h;
     } cases[] = {
         {50, 50, 0.9f, 100},  // a width that truncates to 0 (0 alone would mean the whole screen)
-        {50, 50, 100, 0.5f},
-        {50, 50, 0, 0},
-        {50, 50, -20, 10},
-        {50, 50, 10, -20},
-        {0.5f, 0.5f, 0.2f, 700},
+        {50, 50, 100, 0.5f}, {50, 50, 0, 0}, {50, 50, -20, 10}, {50, 50, 10, -20}, {0.5f, 0.5f, 0.2f, 700},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y) + "," + std::to_string(c.w) + "," +

@@ -2,8 +2,8 @@
 // platform's resource loading and text log.
 #include <unistd.h>
 
-#include <climits>
 #include <atomic>
+#include <climits>
 #include <thread>
 
 #include "platform_fixture.h"
@@ -161,8 +161,7 @@ TEST_F(Log, NamingTheFileStartsItAfreshAndEachCallIsOneLine) {
     hge_->System_Log("----HINT: %s", "HGE is created.");
     hge_->System_Log("Production name: %s ( version: %s )", "100% fun", "build 1");
     hge_->System_Log("%d%%", 5);
-    EXPECT_EQ(qftest::ReadAll(log),
-              "----HINT: HGE is created.\nProduction name: 100% fun ( version: build 1 )\n5%\n");
+    EXPECT_EQ(qftest::ReadAll(log), "----HINT: HGE is created.\nProduction name: 100% fun ( version: build 1 )\n5%\n");
 }
 
 TEST_F(Log, NoLogFileWritesNothingAndABadFolderIsNotFatal) {

@@ -43,23 +43,23 @@ TEST_F(Ini, ReadsFollowPrivateProfileRules) {
     struct Case {
         const char* section;
         const char* key;
-        int intValue;       // Ini_GetInt with default -1
-        const char* text;   // Ini_GetString with default "def"
+        int intValue;      // Ini_GetInt with default -1
+        const char* text;  // Ini_GetString with default "def"
     } cases[] = {
         {"SYSTEM", "Windowed", 1, "1"},
-        {"system", "WINDOWED", 1, "1"},           // case-blind section and key
-        {"System", "SoundVolume", 0, "0.5"},     // blanks around names and values dropped
-        {"SYSTEM", "Missing", -1, "def"},         // absent key
-        {"Nowhere", "Windowed", -1, "def"},       // absent section
-        {"SYSTEM", "Bad", 0, "abc"},              // non-numeric reads as 0, not the default
-        {"SYSTEM", "Partly", 12, "12abc"},        // the numeric prefix counts
-        {"SYSTEM", "Empty", -1, ""},              // empty value: the default for numbers
-        {"SYSTEM", "Quoted", 0, "  spaced  "},    // matching quotes are removed
+        {"system", "WINDOWED", 1, "1"},         // case-blind section and key
+        {"System", "SoundVolume", 0, "0.5"},    // blanks around names and values dropped
+        {"SYSTEM", "Missing", -1, "def"},       // absent key
+        {"Nowhere", "Windowed", -1, "def"},     // absent section
+        {"SYSTEM", "Bad", 0, "abc"},            // non-numeric reads as 0, not the default
+        {"SYSTEM", "Partly", 12, "12abc"},      // the numeric prefix counts
+        {"SYSTEM", "Empty", -1, ""},            // empty value: the default for numbers
+        {"SYSTEM", "Quoted", 0, "  spaced  "},  // matching quotes are removed
         {"SYSTEM", "NoEquals", -1, ""},
-        {"SYSTEM", ";Commented", -1, "def"},      // comment lines are not keys
+        {"SYSTEM", ";Commented", -1, "def"},  // comment lines are not keys
         {"SYSTEM", "Big", 2147483647, "99999999999"},
-        {"Other", "Windowed", 7, "7"},            // blanks inside the brackets dropped
-        {"SYSTEM", "Later", -1, "def"},           // only the first section of a name counts
+        {"Other", "Windowed", 7, "7"},   // blanks inside the brackets dropped
+        {"SYSTEM", "Later", -1, "def"},  // only the first section of a name counts
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.section) + "/" + c.key);
@@ -80,9 +80,8 @@ TEST_F(Ini, WritesChangeTheFileInPlace) {
     } cases[] = {
         {"rewrite in place, keeping the key's spelling", "[SYSTEM]\r\nWindowed=0\r\nSysCursor=0\r\n",
          [](HGE* h) { h->Ini_SetInt("system", "WINDOWED", 1); }, "[SYSTEM]\r\nWindowed=1\r\nSysCursor=0\r\n"},
-        {"new key at the end of its section, before the blank line",
-         "[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n", [](HGE* h) { h->Ini_SetString("a", "z", "new"); },
-         "[A]\r\nx=1\r\nz=new\r\n\r\n[B]\r\ny=2\r\n"},
+        {"new key at the end of its section, before the blank line", "[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n",
+         [](HGE* h) { h->Ini_SetString("a", "z", "new"); }, "[A]\r\nx=1\r\nz=new\r\n\r\n[B]\r\ny=2\r\n"},
         {"new key in the last section without a final line break", "[A]\r\nx=1",
          [](HGE* h) { h->Ini_SetInt("A", "y", -3); }, "[A]\r\nx=1\r\ny=-3\r\n"},
         {"new section at the end", "[A]\r\nx=1\r\n", [](HGE* h) { h->Ini_SetFloat("B", "f", 0.5f); },

@@ -293,7 +293,7 @@ TEST_F(Input, SdlKeysBecomeVirtualKeysAndTextBecomesWindows1252) {
             PushKey(SDL_KEYDOWN, SDL_SCANCODE_F1, SDLK_F1);
             PushKey(SDL_KEYDOWN, SDL_SCANCODE_F1, SDLK_F1, 1);
             PushKey(SDL_KEYDOWN, SDL_SCANCODE_E, SDLK_e);
-            PushText("\xC3\xA9");  // é
+            PushText("\xC3\xA9");      // é
             PushText("\xE2\x82\xAC");  // € is 0x80 in Windows-1252
             PushText("\xE4\xB8\xAD");  // no Windows-1252 code: dropped
         } else if (f == 2) {
@@ -360,12 +360,9 @@ TEST(Viewport, FitsTheLogicalPictureWithBars) {
         int x, y, w, h;
         float scale;
     } cases[] = {
-        {1024, 768, 1024, 768, 0, 0, 1024, 768, 1.0f},
-        {1920, 1080, 1024, 768, 240, 0, 1440, 1080, 1.40625f},
-        {1024, 1024, 1024, 768, 0, 128, 1024, 768, 1.0f},
-        {800, 600, 1024, 768, 0, 0, 800, 600, 0.78125f},
-        {2048, 1536, 1024, 768, 0, 0, 2048, 1536, 2.0f},
-        {0, 0, 1024, 768, 0, 0, 0, 0, 1.0f},
+        {1024, 768, 1024, 768, 0, 0, 1024, 768, 1.0f},    {1920, 1080, 1024, 768, 240, 0, 1440, 1080, 1.40625f},
+        {1024, 1024, 1024, 768, 0, 128, 1024, 768, 1.0f}, {800, 600, 1024, 768, 0, 0, 800, 600, 0.78125f},
+        {2048, 1536, 1024, 768, 0, 0, 2048, 1536, 2.0f},  {0, 0, 1024, 768, 0, 0, 0, 0, 1.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.dw) + "x" + std::to_string(c.dh));

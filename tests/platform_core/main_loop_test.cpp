@@ -85,8 +85,8 @@ TEST_F(MainLoop, NestedStartRunsAndReturnsLeavingTheWindowActive) {
     g_innerStopAt = 2;
     Start();
     EXPECT_TRUE(hge_->System_Start());
-    std::vector<std::string> want = {"frame1", "render", "frame2", "inner1", "render", "inner2", "nested returned",
-                                     "render", "frame3", "render", "frame4"};
+    std::vector<std::string> want = {"frame1",          "render", "frame2", "inner1", "render", "inner2",
+                                     "nested returned", "render", "frame3", "render", "frame4"};
     EXPECT_EQ(g_calls, want);
     EXPECT_TRUE(g_activeAfterNested);
     EXPECT_FALSE(hge_->System_IsActive());

@@ -90,15 +90,15 @@ std::string MakeCur(const std::string& path) {
     std::string d;
     auto u16 = [&](int v) { d += char(v & 0xFF), d += char((v >> 8) & 0xFF); };
     auto u32 = [&](uint32_t v) { u16(v & 0xFFFF), u16(v >> 16); };
-    u16(0), u16(2), u16(1);                           // cursor file, one image
+    u16(0), u16(2), u16(1);  // cursor file, one image
     d += char(2), d += char(2), d += char(2), d += char(0);
-    u16(1), u16(1);                                   // hot spot
+    u16(1), u16(1);  // hot spot
     uint32_t size = 40 + 8 + 8 + 8;
     u32(size), u32(22);
     u32(40), u32(2), u32(4), u16(1), u16(1), u32(0), u32(0), u32(0), u32(0), u32(2), u32(0);
-    u32(0x00000000), u32(0x00FFFFFF);                 // palette: black, white
-    u32(0x40), u32(0x80);                             // colour rows, bottom-up: "01" then "10"
-    u32(0x40), u32(0x40);                             // mask: right pixel transparent
+    u32(0x00000000), u32(0x00FFFFFF);  // palette: black, white
+    u32(0x40), u32(0x80);              // colour rows, bottom-up: "01" then "10"
+    u32(0x40), u32(0x40);              // mask: right pixel transparent
     qftest::WriteAll(path, d);
     return path;
 }

@@ -26,7 +26,8 @@ inline void WriteAll(const std::string& path, const std::string& data) { qfsuppo
 class PlatformTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* v : {"QF_FIXED_DT", "QF_FRAMES", "QF_SEED", "QF_INPUT", "QF_DESKTOP", "QF_GAME_DIR", "QF_SHOTS"})
+        for (const char* v :
+             {"QF_FIXED_DT", "QF_FRAMES", "QF_SEED", "QF_INPUT", "QF_DESKTOP", "QF_GAME_DIR", "QF_SHOTS"})
             ::unsetenv(v);
         ::setenv("QF_HEADLESS", "1", 1);
         qf::ReloadHooks();

@@ -78,16 +78,19 @@ class PlainGl {
 public:
     PlainGl(SDL_Window* window, const std::vector<std::vector<DWORD>>& texturePixels, int texSize) : window_(window) {
         SaveState();
-        const char* vs = "#version 330 core\n"
-                         "layout(location=0) in vec3 p; layout(location=1) in vec4 c; layout(location=2) in vec2 t;\n"
-                         "out vec4 vc; out vec2 vt;\n"
-                         "void main(){ gl_Position = vec4(p.x/512.0-1.0, p.y/384.0-1.0, 2.0*p.z-1.0, 1.0);"
-                         " vc=c; vt=t; }\n";
-        const char* fs = "#version 330 core\n"
-                         "in vec4 vc; in vec2 vt; uniform sampler2D s; out vec4 o;\n"
-                         "void main(){ vec4 c = texture(s, vt) * vc; if (c.a < 0.5/255.0) discard; o = c; }\n";
+        const char* vs =
+            "#version 330 core\n"
+            "layout(location=0) in vec3 p; layout(location=1) in vec4 c; layout(location=2) in vec2 t;\n"
+            "out vec4 vc; out vec2 vt;\n"
+            "void main(){ gl_Position = vec4(p.x/512.0-1.0, p.y/384.0-1.0, 2.0*p.z-1.0, 1.0);"
+            " vc=c; vt=t; }\n";
+        const char* fs =
+            "#version 330 core\n"
+            "in vec4 vc; in vec2 vt; uniform sampler2D s; out vec4 o;\n"
+            "void main(){ vec4 c = texture(s, vt) * vc; if (c.a < 0.5/255.0) discard; o = c; }\n";
         program_ = glCreateProgram();
-        for (auto [type, src] : {std::make_pair(GLenum(GL_VERTEX_SHADER), vs), std::make_pair(GLenum(GL_FRAGMENT_SHADER), fs)}) {
+        for (auto [type, src] :
+             {std::make_pair(GLenum(GL_VERTEX_SHADER), vs), std::make_pair(GLenum(GL_FRAGMENT_SHADER), fs)}) {
             GLuint sh = glCreateShader(type);
             glShaderSource(sh, 1, &src, nullptr);
             glCompileShader(sh);
@@ -290,7 +293,8 @@ std::vector<uint32_t> TestPicture(int w, int h) {
     std::mt19937 rng(7);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            uint32_t r = uint32_t((x * 255) / w), g = uint32_t((y * 255) / h), b = uint32_t(((x ^ y) & 0x3F) + (rng() & 7));
+            uint32_t r = uint32_t((x * 255) / w), g = uint32_t((y * 255) / h),
+                     b = uint32_t(((x ^ y) & 0x3F) + (rng() & 7));
             uint32_t a = (x / 64 + y / 64) % 3 == 0 ? 0x80 : 0xFF;
             px[size_t(y) * w + x] = (a << 24) | (r << 16) | (g << 8) | b;
         }
@@ -370,30 +374,30 @@ int main(int argc, char** argv) {
         hge->Texture_Unlock(textures[t]);
     }
     {
-    PlainGl plain(impl->Window(), pixels, 32);
-    const int frames = 10;
-    std::printf("\n%d sprites of %dx%d pixels a frame, best of 5 runs of %d frames each\n", kSprites, kSpriteSize,
-                kSpriteSize, frames);
-    for (int textureCount : {1, kTextures}) {
-        if (!wanted(textureCount == 1 ? "quads1" : "quads8")) continue;
-        Scene scene = MakeScene(textures, textureCount);
-        std::vector<int> textureOf(kSprites);
-        for (int i = 0; i < kSprites; ++i) textureOf[size_t(i)] = i % textureCount;
-        impl->Gfx()->Stats() = qfgl::GfxStats();
-        double ours = OursQuadsPerSecond(hge, scene, frames);
-        const double batches = double(impl->Gfx()->Stats().drawCalls) / (frames + 3);
-        double base = plain.QuadsPerSecond(scene, textureOf, frames);
-        // Alternate a few times and keep each side's best, so a busy machine's pauses
-        // do not decide the ratio.
-        for (int rep = 0; rep < 4; ++rep) {
-            base = std::max(base, plain.QuadsPerSecond(scene, textureOf, frames));
-            ours = std::max(ours, OursQuadsPerSecond(hge, scene, frames));
+        PlainGl plain(impl->Window(), pixels, 32);
+        const int frames = 10;
+        std::printf("\n%d sprites of %dx%d pixels a frame, best of 5 runs of %d frames each\n", kSprites, kSpriteSize,
+                    kSpriteSize, frames);
+        for (int textureCount : {1, kTextures}) {
+            if (!wanted(textureCount == 1 ? "quads1" : "quads8")) continue;
+            Scene scene = MakeScene(textures, textureCount);
+            std::vector<int> textureOf(kSprites);
+            for (int i = 0; i < kSprites; ++i) textureOf[size_t(i)] = i % textureCount;
+            impl->Gfx()->Stats() = qfgl::GfxStats();
+            double ours = OursQuadsPerSecond(hge, scene, frames);
+            const double batches = double(impl->Gfx()->Stats().drawCalls) / (frames + 3);
+            double base = plain.QuadsPerSecond(scene, textureOf, frames);
+            // Alternate a few times and keep each side's best, so a busy machine's pauses
+            // do not decide the ratio.
+            for (int rep = 0; rep < 4; ++rep) {
+                base = std::max(base, plain.QuadsPerSecond(scene, textureOf, frames));
+                ours = std::max(ours, OursQuadsPerSecond(hge, scene, frames));
+            }
+            std::printf(
+                "%d texture%s (%.0f draw calls a frame): Gfx_RenderQuad %.2f M quads/s, plain GL %.2f M quads/s, "
+                "ratio %.2f (target >= 0.80)\n",
+                textureCount, textureCount > 1 ? "s alternating" : "", batches, ours / 1e6, base / 1e6, ours / base);
         }
-        std::printf("%d texture%s (%.0f draw calls a frame): Gfx_RenderQuad %.2f M quads/s, plain GL %.2f M quads/s, "
-                    "ratio %.2f (target >= 0.80)\n",
-                    textureCount, textureCount > 1 ? "s alternating" : "", batches, ours / 1e6, base / 1e6,
-                    ours / base);
-    }
     }
 
     // Texture loading.
@@ -406,9 +410,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot write the test pictures in %s\n", dir.c_str());
         return 1;
     }
-    std::printf("\nloading a %dx%d picture: file read and decode into a new buffer (Texture_Load keeps it as\n"
-                "the texture's copy; GL receives it at the texture's first draw, timed on its own below)\n",
-                size, size);
+    std::printf(
+        "\nloading a %dx%d picture: file read and decode into a new buffer (Texture_Load keeps it as\n"
+        "the texture's copy; GL receives it at the texture's first draw, timed on its own below)\n",
+        size, size);
     struct Format {
         const char* name;
         std::string path;

@@ -18,10 +18,10 @@
 
 #include "core/hge_impl.h"
 #include "file_text.h"
-#include "picture.h"
-#include "png_files.h"
 #include "gl/gfx_device.h"
 #include "hge.h"
+#include "picture.h"
+#include "png_files.h"
 
 namespace gfxtest {
 

@@ -56,7 +56,9 @@ TEST(ImageDecode, FailuresNameBothAttempts) {
         {"nothing", {}, qfimg::kErrEmpty, qfimg::kErrEmpty},
         {"a PNG cut short: the PNG reader, then the rest", Bytes(png.begin(), png.begin() + 40), qfimg::kErrCorrupt,
          qfimg::kErrUnknownFormat},
-        {"DDS magic alone: the DDS reader first", {'D', 'D', 'S', ' ', 1, 2}, qfimg::kErrCorrupt,
+        {"DDS magic alone: the DDS reader first",
+         {'D', 'D', 'S', ' ', 1, 2},
+         qfimg::kErrCorrupt,
          qfimg::kErrUnknownFormat},
         {"no signature: the TGA reader first", {1, 2, 3, 4, 5}, qfimg::kErrUnknownFormat, qfimg::kErrUnknownFormat},
     };

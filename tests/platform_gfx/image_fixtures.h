@@ -24,8 +24,11 @@ inline Bytes Bgr(uint32_t rgb) { return {uint8_t(rgb), uint8_t(rgb >> 8), uint8_
 inline std::vector<ImageFixture> ImageFixtures() {
     std::vector<ImageFixture> out;
 
-    out.push_back({"PNG with alpha", "rgba.png",
-                   MakePng(3, 2, {0xFFFF0000, 0x8000FF00, 0xFF0000FF, 0x00000000, 0xFFFFFFFF, 0xFF123456}), 3, 2,
+    out.push_back({"PNG with alpha",
+                   "rgba.png",
+                   MakePng(3, 2, {0xFFFF0000, 0x8000FF00, 0xFF0000FF, 0x00000000, 0xFFFFFFFF, 0xFF123456}),
+                   3,
+                   2,
                    {{0, 0, 0xFFFF0000, 0}, {1, 0, 0x8000FF00, 0}, {2, 1, 0xFF123456, 0}}});
 
     {
@@ -50,7 +53,11 @@ inline std::vector<ImageFixture> ImageFixtures() {
         Bytes a = Bgr(0x00FF00), b = Bgr(0xFFFFFF);
         r0.insert(r0.end(), a.begin(), a.end());
         r1.insert(r1.end(), b.begin(), b.end());
-        out.push_back({"BMP 24-bit bottom-up", "rgb24.bmp", MakeBmp(2, 2, 24, 0, {}, {r0, r1}), 2, 2,
+        out.push_back({"BMP 24-bit bottom-up",
+                       "rgb24.bmp",
+                       MakeBmp(2, 2, 24, 0, {}, {r0, r1}),
+                       2,
+                       2,
                        {{0, 0, 0xFFFF0000, 0}, {1, 0, 0xFF00FF00, 0}, {0, 1, 0xFF0000FF, 0}, {1, 1, 0xFFFFFFFF, 0}}});
     }
     {
@@ -60,8 +67,12 @@ inline std::vector<ImageFixture> ImageFixtures() {
             palette.insert(palette.end(), e.begin(), e.end());
             palette.push_back(0);
         }
-        out.push_back({"BMP 8-bit palette, top-down", "pal8.bmp", MakeBmp(3, 1, 8, 0, palette, {{1, 0, 1}}, true), 3,
-                       1, {{0, 0, 0xFFA0B0C0, 0}, {1, 0, 0xFF302010, 0}}});
+        out.push_back({"BMP 8-bit palette, top-down",
+                       "pal8.bmp",
+                       MakeBmp(3, 1, 8, 0, palette, {{1, 0, 1}}, true),
+                       3,
+                       1,
+                       {{0, 0, 0xFFA0B0C0, 0}, {1, 0, 0xFF302010, 0}}});
         // RLE8, 4 x 2: bottom row a run of four index 1; top row three literal pixels
         // (0, 1, 0, padded to a word) and a run of one index 0.
         Bytes rle = {4, 1, 0, 0, 0, 3, 0, 1, 0, 0, 1, 0, 0, 1};
@@ -71,8 +82,15 @@ inline std::vector<ImageFixture> ImageFixtures() {
         const uint32_t total = uint32_t(file.size());
         file[2] = uint8_t(total);
         file[3] = uint8_t(total >> 8);
-        out.push_back({"BMP RLE8", "rle8.bmp", file, 4, 2,
-                       {{0, 1, 0xFFA0B0C0, 0}, {3, 1, 0xFFA0B0C0, 0}, {0, 0, 0xFF302010, 0}, {1, 0, 0xFFA0B0C0, 0},
+        out.push_back({"BMP RLE8",
+                       "rle8.bmp",
+                       file,
+                       4,
+                       2,
+                       {{0, 1, 0xFFA0B0C0, 0},
+                        {3, 1, 0xFFA0B0C0, 0},
+                        {0, 0, 0xFF302010, 0},
+                        {1, 0, 0xFFA0B0C0, 0},
                         {3, 0, 0xFF302010, 0}}});
     }
     {
@@ -83,13 +101,21 @@ inline std::vector<ImageFixture> ImageFixtures() {
         Bytes row;
         Put16(row, 0xF800);
         Put16(row, 0x07E0);
-        out.push_back({"BMP 16-bit 565 bit fields", "rgb565.bmp", MakeBmp(2, 1, 16, 3, masks, {row}), 2, 1,
+        out.push_back({"BMP 16-bit 565 bit fields",
+                       "rgb565.bmp",
+                       MakeBmp(2, 1, 16, 3, masks, {row}),
+                       2,
+                       1,
                        {{0, 0, 0xFFFF0000, 0}, {1, 0, 0xFF00FF00, 0}}});
     }
     {
         Bytes b = TgaHeader(2, 2, 2, 32, 8);  // bottom-up, 8 alpha bits
         for (uint32_t c : {0xFF0000FFu, 0x80FFFFFFu, 0xFFFF0000u, 0x4000FF00u}) Put32(b, c);
-        out.push_back({"TGA 32-bit bottom-up", "rgba.tga", b, 2, 2,
+        out.push_back({"TGA 32-bit bottom-up",
+                       "rgba.tga",
+                       b,
+                       2,
+                       2,
                        {{0, 1, 0xFF0000FF, 0}, {1, 1, 0x80FFFFFF, 0}, {0, 0, 0xFFFF0000, 0}, {1, 0, 0x4000FF00, 0}}});
     }
     {
@@ -99,7 +125,11 @@ inline std::vector<ImageFixture> ImageFixtures() {
         b.insert(b.end(), red.begin(), red.end());
         b.push_back(0x00);
         b.insert(b.end(), blue.begin(), blue.end());
-        out.push_back({"TGA RLE 24-bit", "rle.tga", b, 3, 1,
+        out.push_back({"TGA RLE 24-bit",
+                       "rle.tga",
+                       b,
+                       3,
+                       1,
                        {{0, 0, 0xFFFF0000, 0}, {1, 0, 0xFFFF0000, 0}, {2, 0, 0xFF0000FF, 0}}});
     }
     {
@@ -121,9 +151,17 @@ inline std::vector<ImageFixture> ImageFixtures() {
         Put16(b, 0x001F);
         Put16(b, 0xF800);
         Put32(b, 0x03);  // pixel 0: index 3
-        out.push_back({"DDS DXT1", "dxt1.dds", b, 8, 4,
-                       {{0, 0, 0xFFFF0000, 0}, {1, 0, 0xFF0000FF, 0}, {2, 0, 0xFFAA0055, 1}, {0, 1, 0xFFFF0000, 0},
-                        {4, 0, 0x00000000, 0}, {5, 0, 0xFF0000FF, 0}}});
+        out.push_back({"DDS DXT1",
+                       "dxt1.dds",
+                       b,
+                       8,
+                       4,
+                       {{0, 0, 0xFFFF0000, 0},
+                        {1, 0, 0xFF0000FF, 0},
+                        {2, 0, 0xFFAA0055, 1},
+                        {0, 1, 0xFFFF0000, 0},
+                        {4, 0, 0x00000000, 0},
+                        {5, 0, 0xFF0000FF, 0}}});
     }
     {
         Bytes b = DdsHeader(4, 4, FourCC("DXT3"));
@@ -136,15 +174,15 @@ inline std::vector<ImageFixture> ImageFixtures() {
     }
     {
         Bytes b = DdsHeader(4, 4, FourCC("DXT5"));
-        b.push_back(255);  // alpha 0
-        b.push_back(0);    // alpha 1
+        b.push_back(255);                               // alpha 0
+        b.push_back(0);                                 // alpha 1
         const uint8_t bits[6] = {0x88, 0, 0, 0, 0, 0};  // pixels 0, 1, 2: indices 0, 1, 2
         b.insert(b.end(), bits, bits + 6);
         Put16(b, 0x001F);
         Put16(b, 0x0000);
         Put32(b, 0);
-        out.push_back({"DDS DXT5", "dxt5.dds", b, 4, 4,
-                       {{0, 0, 0xFF0000FF, 0}, {1, 0, 0x000000FF, 0}, {2, 0, 0xDB0000FF, 1}}});
+        out.push_back(
+            {"DDS DXT5", "dxt5.dds", b, 4, 4, {{0, 0, 0xFF0000FF, 0}, {1, 0, 0x000000FF, 0}, {2, 0, 0xDB0000FF, 1}}});
     }
     {
         Bytes b = DdsHeader(2, 1, 0, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000u);

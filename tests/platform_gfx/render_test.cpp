@@ -24,26 +24,48 @@ using Render = GfxTest;
 TEST_F(Render, BlendModesGiveTheExpectedPixel) {
     const BlendRow rows[] = {
         {"opaque texture, mode 2", {}, BLEND_DEFAULT, 0xFFC08040, 0xFFFFFFFF, 0xFFC08040},
-        {"explicit one/one adds", {}, BLEND_EXPLICIT | BLEND_SRC_ONE | BLEND_DST_ONE, 0xFF402010, 0xFFFFFFFF,
+        {"explicit one/one adds",
+         {},
+         BLEND_EXPLICIT | BLEND_SRC_ONE | BLEND_DST_ONE,
+         0xFF402010,
+         0xFFFFFFFF,
          0xFF606070},
-        {"mode 8 alone is source alpha / inverse source alpha", {}, BLEND_EXPLICIT, 0x80FFFFFF, 0xFFFFFFFF,
-         0xFF90A0B0},
+        {"mode 8 alone is source alpha / inverse source alpha", {}, BLEND_EXPLICIT, 0x80FFFFFF, 0xFFFFFFFF, 0xFF90A0B0},
         {"alpha-add with half alpha", {}, BLEND_COLORMUL | BLEND_ALPHAADD, 0xFF808080, 0x80FFFFFF, 0xFF6080A0},
-        {"explicit 0x30: the lowest source bit (zero) wins", {}, BLEND_EXPLICIT | 0x30 | BLEND_DST_ONE, 0xFFFFFFFF,
-         0xFFFFFFFF, kBackground},
-        {"explicit zero/zero", {}, BLEND_EXPLICIT | BLEND_SRC_ZERO | BLEND_DST_ZERO, 0xFFFFFFFF, 0xFFFFFFFF,
+        {"explicit 0x30: the lowest source bit (zero) wins",
+         {},
+         BLEND_EXPLICIT | 0x30 | BLEND_DST_ONE,
+         0xFFFFFFFF,
+         0xFFFFFFFF,
+         kBackground},
+        {"explicit zero/zero",
+         {},
+         BLEND_EXPLICIT | BLEND_SRC_ZERO | BLEND_DST_ZERO,
+         0xFFFFFFFF,
+         0xFFFFFFFF,
          0xFF000000},
-        {"colour-add with a grey vertex colour", {}, BLEND_COLORADD | BLEND_ALPHABLEND, 0xFF402010, 0xFF808080,
+        {"colour-add with a grey vertex colour",
+         {},
+         BLEND_COLORADD | BLEND_ALPHABLEND,
+         0xFF402010,
+         0xFF808080,
          0xFFC0A090},
         {"colour-multiply with a grey vertex colour", {}, BLEND_DEFAULT, 0xFFC08040, 0xFF808080, 0xFF604020},
         {"mode 2 after 0x800A blends, not adds", {0x800A}, BLEND_DEFAULT, 0x80FFFFFF, 0xFFFFFFFF, 0xFF90A0B0},
         {"mode 2 after 3 and 0x800A multiplies", {3, 0x800A}, BLEND_DEFAULT, 0xFFC08040, 0xFF808080, 0xFF604020},
-        {"an explicit mode keeps the colour-add of the mode before", {3},
-         BLEND_EXPLICIT | BLEND_SRC_ONE | BLEND_DST_ZERO, 0xFF402010, 0xFF808080, 0xFFC0A090},
+        {"an explicit mode keeps the colour-add of the mode before",
+         {3},
+         BLEND_EXPLICIT | BLEND_SRC_ONE | BLEND_DST_ZERO,
+         0xFF402010,
+         0xFF808080,
+         0xFFC0A090},
         {"untextured, colour-multiply: the vertex colour", {}, BLEND_DEFAULT, 0, 0xFF30A050, 0xFF30A050},
-        {"untextured, colour-add: the vertex colour", {}, BLEND_COLORADD | BLEND_ALPHABLEND, 0, 0xFF30A050,
-         0xFF30A050},
-        {"alpha 0 fails the alpha test", {}, BLEND_EXPLICIT | BLEND_SRC_ONE | BLEND_DST_ONE, 0x00FFFFFF, 0xFFFFFFFF,
+        {"untextured, colour-add: the vertex colour", {}, BLEND_COLORADD | BLEND_ALPHABLEND, 0, 0xFF30A050, 0xFF30A050},
+        {"alpha 0 fails the alpha test",
+         {},
+         BLEND_EXPLICIT | BLEND_SRC_ONE | BLEND_DST_ONE,
+         0x00FFFFFF,
+         0xFFFFFFFF,
          kBackground},
     };
     for (const BlendRow& row : rows) {
@@ -82,7 +104,7 @@ TEST_F(Render, SecondTextureMultipliesAtTheFirstTexturesScale) {
         // 8 texels over 100 pixels: each second-texture texel covers 12.5 x 12.5 pixels,
         // and outside the second texture its clamped border (transparent) fails the alpha
         // test. Row 105 lies in the second texture's one row of texels.
-        {0.0f, 105, 0xFFFF0000}, {0.0f, 118, 0xFF8080FF}, {0.0f, 150, kBackground},
+        {0.0f, 105, 0xFFFF0000},   {0.0f, 118, 0xFF8080FF},  {0.0f, 150, kBackground},
         {0.25f, 103, kBackground}, {0.25f, 110, 0xFFFF0000}, {0.25f, 125, 0xFF8080FF},
     };
     for (const Row& row : rows) {
@@ -139,15 +161,41 @@ TEST_F(Render, BatchesAreCounted) {
         {"1000 quads on one texture", [&] { quads(1000, a, 0, BLEND_DEFAULT); }, 1},
         {"1001 quads on one texture", [&] { quads(1001, a, 0, BLEND_DEFAULT); }, 2},
         {"quads differing only in vertex data", [&] { quads(2, a, 0, BLEND_DEFAULT); }, 1},
-        {"two quads differing only in tex2", [&] { quads(1, a, b, BLEND_DEFAULT); quads(1, a, a, BLEND_DEFAULT); }, 2},
-        {"two quads differing only in texture", [&] { quads(1, a, 0, BLEND_DEFAULT); quads(1, b, 0, BLEND_DEFAULT); }, 2},
-        {"two quads differing only in blend", [&] { quads(1, a, 0, BLEND_DEFAULT); quads(1, a, 0, BLEND_COLORADD); }, 2},
+        {"two quads differing only in tex2",
+         [&] {
+             quads(1, a, b, BLEND_DEFAULT);
+             quads(1, a, a, BLEND_DEFAULT);
+         },
+         2},
+        {"two quads differing only in texture",
+         [&] {
+             quads(1, a, 0, BLEND_DEFAULT);
+             quads(1, b, 0, BLEND_DEFAULT);
+         },
+         2},
+        {"two quads differing only in blend",
+         [&] {
+             quads(1, a, 0, BLEND_DEFAULT);
+             quads(1, a, 0, BLEND_COLORADD);
+         },
+         2},
         {"1333 triples", [&] { triples(1333); }, 1},
         {"1334 triples", [&] { triples(1334); }, 2},
         {"2000 lines", [&] { lines(2000); }, 1},
         {"2001 lines", [&] { lines(2001); }, 2},
-        {"quad, line, quad", [&] { quads(1, a, 0, BLEND_DEFAULT); lines(1); quads(1, a, 0, BLEND_DEFAULT); }, 3},
-        {"a line after an untextured quad in mode 2", [&] { quads(1, 0, 0, BLEND_DEFAULT); lines(1); }, 2},
+        {"quad, line, quad",
+         [&] {
+             quads(1, a, 0, BLEND_DEFAULT);
+             lines(1);
+             quads(1, a, 0, BLEND_DEFAULT);
+         },
+         3},
+        {"a line after an untextured quad in mode 2",
+         [&] {
+             quads(1, 0, 0, BLEND_DEFAULT);
+             lines(1);
+         },
+         2},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -212,7 +260,13 @@ TEST_F(Render, NothingIsDrawnOutsideTheClipRectangle) {
         int x, y, w, h;
         std::vector<std::pair<int, int>> inside, outside;
     } rows[] = {
-        {"inside the screen", 100, 100, 50, 50, {{100, 100}, {149, 149}}, {{99, 120}, {150, 120}, {120, 99}, {120, 150}}},
+        {"inside the screen",
+         100,
+         100,
+         50,
+         50,
+         {{100, 100}, {149, 149}},
+         {{99, 120}, {150, 120}, {120, 99}, {120, 150}}},
         {"cut by the top-left corner", -20, -30, 60, 60, {{0, 0}, {39, 29}}, {{40, 10}, {10, 30}}},
         {"cut by the bottom-right corner", 1000, 700, 100, 100, {{1000, 700}, {1023, 767}}, {{999, 710}, {1010, 699}}},
         {"wholly left of the screen: width 0", -100, 0, 50, 50, {}, {{0, 0}, {10, 10}, {500, 300}}},
@@ -226,8 +280,13 @@ TEST_F(Render, NothingIsDrawnOutsideTheClipRectangle) {
         {"right of the screen past the 16-bit range", 65536 + 100, 0, 50, 768, {}, {{100, 100}, {120, 700}}},
         {"below the screen past the 16-bit range", 0, 65536 + 100, 1024, 50, {}, {{100, 100}, {500, 120}}},
         {"from the most negative corner", INT_MIN, INT_MIN, INT_MAX, INT_MAX, {}, {{0, 0}, {500, 300}}},
-        {"the most negative corner to inside the screen", -2000000000, -2000000000, 2000000100, 2000000050,
-         {{0, 0}, {99, 49}}, {{100, 10}, {10, 50}}},
+        {"the most negative corner to inside the screen",
+         -2000000000,
+         -2000000000,
+         2000000100,
+         2000000050,
+         {{0, 0}, {99, 49}},
+         {{100, 10}, {10, 50}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -411,9 +470,13 @@ TEST_F(Render, WindowShowsTheLogicalPictureScaledWithBlackBars) {
         std::vector<std::pair<std::pair<int, int>, DWORD>> probes;
     } rows[] = {
         {"same size", 1024, 768, {{{10, 10}, 0xFFFF0000}, {{1000, 700}, 0xFFFFFFFF}}},
-        {"wide desktop: bars left and right", 2048, 768,
+        {"wide desktop: bars left and right",
+         2048,
+         768,
          {{{100, 300}, 0xFF000000}, {{1900, 300}, 0xFF000000}, {{600, 100}, 0xFFFF0000}, {{1400, 600}, 0xFFFFFFFF}}},
-        {"tall: bars above and below", 1024, 1536,
+        {"tall: bars above and below",
+         1024,
+         1536,
          {{{500, 100}, 0xFF000000}, {{500, 1450}, 0xFF000000}, {{100, 500}, 0xFFFF0000}, {{900, 1100}, 0xFFFFFFFF}}},
         {"twice the size", 2048, 1536, {{{20, 20}, 0xFFFF0000}, {{1030, 20}, 0xFFFFFFFF}, {{20, 1000}, 0xFFFFFFFF}}},
     };

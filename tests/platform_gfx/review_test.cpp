@@ -42,8 +42,8 @@ TEST(ReviewDecode, BlockCompressedVariants) {
         Put16(b, 0x001F);
         Put16(b, 0xF800);
         Put32(b, 0xE4);
-        rows.push_back({"DXT3, c0 < c1", b, 4, 4,
-                        {{0, 0xFF0000FF}, {1, 0xFFFF0000}, {2, 0xFF5500AA}, {3, 0xFFAA0055}}});
+        rows.push_back(
+            {"DXT3, c0 < c1", b, 4, 4, {{0, 0xFF0000FF}, {1, 0xFFFF0000}, {2, 0xFF5500AA}, {3, 0xFFAA0055}}});
     }
     {
         // DXT5 with a0 <= a1: four steps between, then 0 and 255.
@@ -56,9 +56,18 @@ TEST(ReviewDecode, BlockCompressedVariants) {
         Put16(b, 0xFFFF);
         Put16(b, 0xFFFF);
         Put32(b, 0);
-        rows.push_back({"DXT5, a0 <= a1", b, 4, 4,
-                        {{0, 0x00FFFFFF}, {1, 0x64FFFFFF}, {2, 0x14FFFFFF}, {3, 0x28FFFFFF}, {4, 0x3CFFFFFF},
-                         {5, 0x50FFFFFF}, {6, 0x00FFFFFF}, {7, 0xFFFFFFFF}}});
+        rows.push_back({"DXT5, a0 <= a1",
+                        b,
+                        4,
+                        4,
+                        {{0, 0x00FFFFFF},
+                         {1, 0x64FFFFFF},
+                         {2, 0x14FFFFFF},
+                         {3, 0x28FFFFFF},
+                         {4, 0x3CFFFFFF},
+                         {5, 0x50FFFFFF},
+                         {6, 0x00FFFFFF},
+                         {7, 0xFFFFFFFF}}});
     }
     {
         // A 5 x 5 image spans four blocks; pixel (4, 4) comes from the last one.
@@ -83,7 +92,10 @@ TEST(ReviewDecode, BitmapAndTargaVariants) {
             palette.push_back(0);
         }
         // 1 bit per pixel, bottom-up: the first file row is the bottom one.
-        rows.push_back({"BMP 1-bit", MakeBmp(10, 2, 1, 0, palette, {{0x80, 0x40}, {0x01, 0x00}}), 10, 2,
+        rows.push_back({"BMP 1-bit",
+                        MakeBmp(10, 2, 1, 0, palette, {{0x80, 0x40}, {0x01, 0x00}}),
+                        10,
+                        2,
                         {{0, 0xFFFFFFFF}, {1, 0xFF000000}, {9, 0xFFFFFFFF}, {17, 0xFFFFFFFF}, {10, 0xFF000000}}});
     }
     {
@@ -93,7 +105,10 @@ TEST(ReviewDecode, BitmapAndTargaVariants) {
             palette.insert(palette.end(), e.begin(), e.end());
             palette.push_back(0);
         }
-        rows.push_back({"BMP 4-bit top-down", MakeBmp(3, 1, 4, 0, palette, {{0x21, 0x00}}, true), 3, 1,
+        rows.push_back({"BMP 4-bit top-down",
+                        MakeBmp(3, 1, 4, 0, palette, {{0x21, 0x00}}, true),
+                        3,
+                        1,
                         {{0, 0xFF708090}, {1, 0xFF405060}, {2, 0xFF102030}}});
     }
     {
@@ -101,14 +116,17 @@ TEST(ReviewDecode, BitmapAndTargaVariants) {
         Put16(row, 0x7C00);
         Put16(row, 0x03E0);
         Put16(row, 0x001F);
-        rows.push_back({"BMP 16-bit without bit fields is 5-5-5", MakeBmp(3, 1, 16, 0, {}, {row}), 3, 1,
+        rows.push_back({"BMP 16-bit without bit fields is 5-5-5",
+                        MakeBmp(3, 1, 16, 0, {}, {row}),
+                        3,
+                        1,
                         {{0, 0xFFFF0000}, {1, 0xFF00FF00}, {2, 0xFF0000FF}}});
     }
     {
         Bytes row;
         Put32(row, 0x00112233);
-        rows.push_back({"BMP 32-bit without bit fields is opaque", MakeBmp(1, 1, 32, 0, {}, {row}), 1, 1,
-                        {{0, 0xFF112233}}});
+        rows.push_back(
+            {"BMP 32-bit without bit fields is opaque", MakeBmp(1, 1, 32, 0, {}, {row}), 1, 1, {{0, 0xFF112233}}});
     }
     {
         // Bottom-up run-length data whose runs cross rows.
@@ -118,7 +136,10 @@ TEST(ReviewDecode, BitmapAndTargaVariants) {
         b.insert(b.end(), red.begin(), red.end());
         b.push_back(0x80);
         b.insert(b.end(), blue.begin(), blue.end());
-        rows.push_back({"TGA RLE bottom-up across rows", b, 2, 2,
+        rows.push_back({"TGA RLE bottom-up across rows",
+                        b,
+                        2,
+                        2,
                         {{2, 0xFFFF0000}, {3, 0xFFFF0000}, {0, 0xFFFF0000}, {1, 0xFF0000FF}}});
     }
     {

@@ -25,9 +25,9 @@ TEST_F(Textures, EveryFormatLoadsWithItsKnownPixels) {
         WriteBytes(path, f.bytes);
         for (bool fromMemory : {false, true}) {
             SCOPED_TRACE(fromMemory ? "from memory" : "from the file");
-            HTEXTURE tex = fromMemory ? hge_->Texture_Load(reinterpret_cast<const char*>(f.bytes.data()),
-                                                           DWORD(f.bytes.size()))
-                                      : hge_->Texture_Load(path.c_str());
+            HTEXTURE tex =
+                fromMemory ? hge_->Texture_Load(reinterpret_cast<const char*>(f.bytes.data()), DWORD(f.bytes.size()))
+                           : hge_->Texture_Load(path.c_str());
             ASSERT_NE(tex, 0u) << hge_->System_GetErrorMessage();
             for (bool original : {false, true}) {
                 EXPECT_EQ(hge_->Texture_GetWidth(tex, original), f.width);
@@ -273,7 +273,8 @@ TEST_F(Textures, ShotsHookWritesTheNamedFramesAsPng) {
     const std::string png = ReadText(shot2);
     ASSERT_GE(png.size(), 8u);
     EXPECT_EQ(png.substr(1, 3), "PNG");
-    for (const auto& [path, colour] : {std::make_pair(shot2, kFrameColours[2]), std::make_pair(shot3, kFrameColours[3])}) {
+    for (const auto& [path, colour] :
+         {std::make_pair(shot2, kFrameColours[2]), std::make_pair(shot3, kFrameColours[3])}) {
         SCOPED_TRACE(path);
         qfimg::Image img = DecodeFile(path);
         ASSERT_EQ(img.width, 1024);

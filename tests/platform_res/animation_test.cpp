@@ -36,8 +36,7 @@ TEST_F(Animation, EachModeGivesItsFrameSequence) {
         {"ping-pong", HGEANIM_FWD | HGEANIM_PINGPONG, {1, 2, 3, 2, 1, 0, 0, 0, 0, 0}, false},
         {"ping-pong loop", HGEANIM_FWD | HGEANIM_PINGPONG | HGEANIM_LOOP, {1, 2, 3, 2, 1, 0, 1, 2, 3, 2}, true},
         {"reverse ping-pong", HGEANIM_REV | HGEANIM_PINGPONG, {2, 1, 0, 1, 2, 3, 3, 3, 3, 3}, false},
-        {"reverse ping-pong loop", HGEANIM_REV | HGEANIM_PINGPONG | HGEANIM_LOOP, {2, 1, 0, 1, 2, 3, 2, 1, 0, 1},
-         true},
+        {"reverse ping-pong loop", HGEANIM_REV | HGEANIM_PINGPONG | HGEANIM_LOOP, {2, 1, 0, 1, 2, 3, 2, 1, 0, 1}, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

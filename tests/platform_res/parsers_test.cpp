@@ -317,8 +317,8 @@ TEST(ResourceScriptParser, MalformedBlocksAreSkippedByFileAndLine) {
         {"no closing brace", "Sprite bad\n{\n texture=a.png\n", 8},
     };
     for (const Case& c : cases) {
-        std::string script = std::string("Sprite first\n{\n texture=a.png\n}\n") + c.broken +
-                             "Sprite last\n{\n texture=c.png\n}\n";
+        std::string script =
+            std::string("Sprite first\n{\n texture=a.png\n}\n") + c.broken + "Sprite last\n{\n texture=c.png\n}\n";
         Parsed p = Parse(script);
         SCOPED_TRACE(c.what);
         EXPECT_EQ(p.Find(RES_SPRITE, "bad"), nullptr);

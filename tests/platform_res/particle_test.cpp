@@ -23,12 +23,30 @@ TEST_F(Particles, TheFileIsReadFieldByField) {
     want.fSpread = 0.75f;
     want.bRelative = true;
     float v = 1.0f;
-    for (float* f : {&want.fSpeedMin, &want.fSpeedMax, &want.fGravityMin, &want.fGravityMax, &want.fRadialAccelMin,
-                     &want.fRadialAccelMax, &want.fTangentialAccelMin, &want.fTangentialAccelMax, &want.fSizeStart,
-                     &want.fSizeEnd, &want.fSizeVar, &want.fSpinStart, &want.fSpinEnd, &want.fSpinVar,
-                     &want.colColorStart.r, &want.colColorStart.g, &want.colColorStart.b, &want.colColorStart.a,
-                     &want.colColorEnd.r, &want.colColorEnd.g, &want.colColorEnd.b, &want.colColorEnd.a,
-                     &want.fColorVar, &want.fAlphaVar})
+    for (float* f : {&want.fSpeedMin,
+                     &want.fSpeedMax,
+                     &want.fGravityMin,
+                     &want.fGravityMax,
+                     &want.fRadialAccelMin,
+                     &want.fRadialAccelMax,
+                     &want.fTangentialAccelMin,
+                     &want.fTangentialAccelMax,
+                     &want.fSizeStart,
+                     &want.fSizeEnd,
+                     &want.fSizeVar,
+                     &want.fSpinStart,
+                     &want.fSpinEnd,
+                     &want.fSpinVar,
+                     &want.colColorStart.r,
+                     &want.colColorStart.g,
+                     &want.colColorStart.b,
+                     &want.colColorStart.a,
+                     &want.colColorEnd.r,
+                     &want.colColorEnd.g,
+                     &want.colColorEnd.b,
+                     &want.colColorEnd.a,
+                     &want.fColorVar,
+                     &want.fAlphaVar})
         *f = (v += 1.0f);
     const std::string file = MakeParticleFile(want);
     ASSERT_EQ(file.size(), 128u);

@@ -18,11 +18,11 @@
 
 #include "core/hge_impl.h"
 #include "file_text.h"
-#include "picture.h"
-#include "png_files.h"
 #include "gl/gfx_device.h"
 #include "hge.h"
 #include "hgeparticle.h"
+#include "picture.h"
+#include "png_files.h"
 #include "qf_files.h"
 #include "qf_hooks.h"
 
@@ -56,11 +56,30 @@ inline std::string MakeParticleFile(const hgeParticleSystemInfo& i) {
     for (float f : {i.fLifetime, i.fParticleLifeMin, i.fParticleLifeMax, i.fDirection, i.fSpread}) PutF32(b, f);
     b.push_back(i.bRelative ? 1 : 0);
     b.append("\xCC\xCC\xCC", 3);
-    for (float f : {i.fSpeedMin, i.fSpeedMax, i.fGravityMin, i.fGravityMax, i.fRadialAccelMin, i.fRadialAccelMax,
-                    i.fTangentialAccelMin, i.fTangentialAccelMax, i.fSizeStart, i.fSizeEnd, i.fSizeVar, i.fSpinStart,
-                    i.fSpinEnd, i.fSpinVar, i.colColorStart.r, i.colColorStart.g, i.colColorStart.b,
-                    i.colColorStart.a, i.colColorEnd.r, i.colColorEnd.g, i.colColorEnd.b, i.colColorEnd.a,
-                    i.fColorVar, i.fAlphaVar})
+    for (float f : {i.fSpeedMin,
+                    i.fSpeedMax,
+                    i.fGravityMin,
+                    i.fGravityMax,
+                    i.fRadialAccelMin,
+                    i.fRadialAccelMax,
+                    i.fTangentialAccelMin,
+                    i.fTangentialAccelMax,
+                    i.fSizeStart,
+                    i.fSizeEnd,
+                    i.fSizeVar,
+                    i.fSpinStart,
+                    i.fSpinEnd,
+                    i.fSpinVar,
+                    i.colColorStart.r,
+                    i.colColorStart.g,
+                    i.colColorStart.b,
+                    i.colColorStart.a,
+                    i.colColorEnd.r,
+                    i.colColorEnd.g,
+                    i.colColorEnd.b,
+                    i.colColorEnd.a,
+                    i.fColorVar,
+                    i.fAlphaVar})
         PutF32(b, f);
     return b;
 }

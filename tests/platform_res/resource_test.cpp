@@ -14,64 +14,64 @@ namespace restest {
 namespace {
 
 const char kMain[] =
-    "; the game's resources\n"                               // 1
-    "Include data\\Resource\\sprites.res\n"                  // 2
-    "Texture atlas\n"                                        // 3
-    "{\n"                                                    // 4
-    "  filename=data\\Textures\\Atlas.png\n"                 // 5
-    "  resgroup=1\n"                                         // 6
-    "}\n"                                                    // 7
-    "Texture spare\n"                                        // 8
-    "{\n"                                                    // 9
-    "  filename=data\\textures\\SPARE.png\n"                 // 10
-    "  resgroup=2\n"                                         // 11
-    "}\n"                                                    // 12
-    "Animation walk : walkbase\n"                            // 13
-    "{\n"                                                    // 14
-    "  fps=16\n"                                             // 15
-    "}\n"                                                    // 16
-    "Font Main\n"                                            // 17
-    "{\n"                                                    // 18
-    "  filename=data\\FontUnicode\\main.fnt\n"               // 19
-    "  tracking=2\n"                                         // 20
-    "  spacing=1.5\n"                                        // 21
-    "  color=FF808080\n"                                     // 22
-    "  scale=0.5\n"                                          // 23
-    "  resgroup=4\n"                                         // 24
-    "}\n"                                                    // 25
-    "Particle sparks\n"                                      // 26
-    "{\n"                                                    // 27
-    "  filename=data\\ParticleSystem\\sparks.psi\n"          // 28
-    "  sprite=cursor\n"                                      // 29
-    "  resgroup=1\n"                                         // 30
-    "}\n"                                                    // 31
-    "StringTable texts\n"                                    // 32
-    "{\n"                                                    // 33
-    "  filename=data\\text\\English.txt\n"                   // 34
-    "  resgroup=1\n"                                         // 35
-    "}\n"                                                    // 36
-    "Resource raw\n"                                         // 37
-    "{\n"                                                    // 38
-    "  filename=data\\raw.bin\n"                             // 39
-    "}\n"                                                    // 40
-    "Sprite broken\n"                                        // 41
-    "  texture=atlas\n"                                      // 42
-    "Sprite junk\n"                                          // 43
-    "{\n"                                                    // 44
-    "  texture=atlas\n"                                      // 45
-    "  just some words\n"                                    // 46
-    "}\n"                                                    // 47
-    "Sprite shiny\n"                                         // 48
-    "{\n"                                                    // 49
-    "  texture=atlas\n"                                      // 50
-    "  sparkle=yes\n"                                        // 51
-    "}\n"                                                    // 52
-    "Sprite lost\n"                                          // 53
-    "{\n"                                                    // 54
-    "  texture=data\\Textures\\nowhere.png\n"                // 55
-    "  resgroup=3\n"                                         // 56
-    "}\n"                                                    // 57
-    "Music theme { filename=theme.ogg }\n";                  // 58
+    "; the game's resources\n"                       // 1
+    "Include data\\Resource\\sprites.res\n"          // 2
+    "Texture atlas\n"                                // 3
+    "{\n"                                            // 4
+    "  filename=data\\Textures\\Atlas.png\n"         // 5
+    "  resgroup=1\n"                                 // 6
+    "}\n"                                            // 7
+    "Texture spare\n"                                // 8
+    "{\n"                                            // 9
+    "  filename=data\\textures\\SPARE.png\n"         // 10
+    "  resgroup=2\n"                                 // 11
+    "}\n"                                            // 12
+    "Animation walk : walkbase\n"                    // 13
+    "{\n"                                            // 14
+    "  fps=16\n"                                     // 15
+    "}\n"                                            // 16
+    "Font Main\n"                                    // 17
+    "{\n"                                            // 18
+    "  filename=data\\FontUnicode\\main.fnt\n"       // 19
+    "  tracking=2\n"                                 // 20
+    "  spacing=1.5\n"                                // 21
+    "  color=FF808080\n"                             // 22
+    "  scale=0.5\n"                                  // 23
+    "  resgroup=4\n"                                 // 24
+    "}\n"                                            // 25
+    "Particle sparks\n"                              // 26
+    "{\n"                                            // 27
+    "  filename=data\\ParticleSystem\\sparks.psi\n"  // 28
+    "  sprite=cursor\n"                              // 29
+    "  resgroup=1\n"                                 // 30
+    "}\n"                                            // 31
+    "StringTable texts\n"                            // 32
+    "{\n"                                            // 33
+    "  filename=data\\text\\English.txt\n"           // 34
+    "  resgroup=1\n"                                 // 35
+    "}\n"                                            // 36
+    "Resource raw\n"                                 // 37
+    "{\n"                                            // 38
+    "  filename=data\\raw.bin\n"                     // 39
+    "}\n"                                            // 40
+    "Sprite broken\n"                                // 41
+    "  texture=atlas\n"                              // 42
+    "Sprite junk\n"                                  // 43
+    "{\n"                                            // 44
+    "  texture=atlas\n"                              // 45
+    "  just some words\n"                            // 46
+    "}\n"                                            // 47
+    "Sprite shiny\n"                                 // 48
+    "{\n"                                            // 49
+    "  texture=atlas\n"                              // 50
+    "  sparkle=yes\n"                                // 51
+    "}\n"                                            // 52
+    "Sprite lost\n"                                  // 53
+    "{\n"                                            // 54
+    "  texture=data\\Textures\\nowhere.png\n"        // 55
+    "  resgroup=3\n"                                 // 56
+    "}\n"                                            // 57
+    "Music theme { filename=theme.ogg }\n";          // 58
 
 const char kSprites[] =
     "Sprite cursor\n"

@@ -108,12 +108,9 @@ TEST_F(Sprite, FlipsMirrorTheTextureAndOptionallyTheHotSpot) {
         DWORD left, right;
         float hotX;  // hot spot x after the flip (set to (0.5, 0) before)
     } rows[] = {
-        {false, false, false, kRed, kBlue, 0.5f},
-        {true, false, false, kBlue, kRed, 0.5f},
-        {true, false, true, kBlue, kRed, 1.5f},
-        {false, true, true, kRed, kBlue, 0.5f},
-        {true, true, false, kBlue, kRed, 0.5f},
-        {false, false, true, kRed, kBlue, 0.5f},
+        {false, false, false, kRed, kBlue, 0.5f}, {true, false, false, kBlue, kRed, 0.5f},
+        {true, false, true, kBlue, kRed, 1.5f},   {false, true, true, kRed, kBlue, 0.5f},
+        {true, true, false, kBlue, kRed, 0.5f},   {false, false, true, kRed, kBlue, 0.5f},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << row.x << row.y << row.hotSpot);
@@ -226,7 +223,7 @@ TEST_F(Sprite, ACopyDrawsTheSameAfterTheOriginalIsGone) {
     copy.RenderEx(100, 100, 0, 20);
     EndAndRead();
     EXPECT_TRUE(picture_ == first);
-    EXPECT_EQ(At(85, 105), 0xFF0000FFu);  // blue (times cyan) on the left: still flipped
+    EXPECT_EQ(At(85, 105), 0xFF0000FFu);   // blue (times cyan) on the left: still flipped
     EXPECT_EQ(At(115, 105), 0xFF000000u);  // red times cyan is black
 
     hgeSprite assigned(0, 0, 0, 1, 1);
@@ -284,8 +281,8 @@ TEST_F(SecondTexture, ItMultipliesTheFirstAtItsPosition) {
     EXPECT_FLOAT_EQ(s.GetQuad().v[2].ty2, 1.0f);
 
     struct Row {
-        float px, py;   // position in texels
-        int redX, blueX, y;  // a red and a blue pixel of the second texture, on row y
+        float px, py;                              // position in texels
+        int redX, blueX, y;                        // a red and a blue pixel of the second texture, on row y
         std::vector<std::pair<int, int>> outside;  // pixels of the sprite outside it
     } rows[] = {
         {0, 0, 102, 110, 102, {{118, 102}, {102, 118}}},

@@ -25,7 +25,7 @@ TEST_F(StringTable, ReadsAGameFolderFileBeforeThePlatformStarts) {
     ASSERT_NE(t.GetString("MENU_HELP"), nullptr);
     EXPECT_STREQ(t.GetString("MENU_HELP"), "Line one\nLine two \"quoted\" \\ done");
     EXPECT_STREQ(t.GetString("MENU_PLAY"), "Play again");  // the later definition wins
-    EXPECT_EQ(t.GetString("menu_play"), nullptr);            // names keep their case
+    EXPECT_EQ(t.GetString("menu_play"), nullptr);          // names keep their case
     EXPECT_EQ(t.GetString("MISSING"), nullptr);
     EXPECT_EQ(t.GetString(nullptr), nullptr);
 }

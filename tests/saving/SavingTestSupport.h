@@ -50,8 +50,7 @@ public:
         if (::chdir(dir.c_str()) != 0) throw std::runtime_error("chdir failed");
     }
     ~WorkingFolder() {
-        if (!old_.empty() && ::chdir(old_.c_str()) != 0) {
-        }
+        if (!old_.empty() && ::chdir(old_.c_str()) != 0) {}
     }
 
 private:

@@ -33,7 +33,7 @@ TEST_F(GameStateTest, SavedTreeInByteOrderWithOneElementPerValue) {
         gs.AddState("x1", "a", "a");
         gs.AddState("door", "open", "B");
         gs.AddState("door", "locked", "B");  // two values on one state, in that order
-        gs.AddState("z", "1");                // the default tag
+        gs.AddState("z", "1");               // the default tag
         gs.Clear("Empty");                   // a tag without states
     }
     EXPECT_EQ(ReadAll(Path("s.xml")),
@@ -122,7 +122,8 @@ TEST_F(GameStateTest, SetStateOnSeveralValuesLogsTheAssertionRow) {
     const std::string row =
         "<STRONG><FONT color=\"red\">Error:</FONT>\n\t\t</STRONG></FONT>"
         "Assertion failed: (rec.GetSize() == 1)<br>.\\Tessel\\Saving\\GameState(86) "
-        "void Tessel::CGameState::SetState(const std::string &, const std::string &, const std::string &): \t</FONT></TD>";
+        "void Tessel::CGameState::SetState(const std::string &, const std::string &, const std::string &): "
+        "\t</FONT></TD>";
     EXPECT_NE(log.Text().find(row), std::string::npos) << log.Text();
 }
 
@@ -174,8 +175,9 @@ TEST_F(GameStateTest, NewStateWritesItsFileWhenDestroyed) {
 }
 
 TEST_F(GameStateTest, CopiesNeverWriteAndAssignmentKeepsThePath) {
-    WriteAll(Path("player.xml"), "<GameState><Data><Tags><Tag Name=\"Default\"><State Name=\"s\" Value=\"1\"/>"
-                                 "</Tag></Tags></Data><Checksum Value=\"7\"/></GameState>");
+    WriteAll(Path("player.xml"),
+             "<GameState><Data><Tags><Tag Name=\"Default\"><State Name=\"s\" Value=\"1\"/>"
+             "</Tag></Tags></Data><Checksum Value=\"7\"/></GameState>");
     const std::string before = ReadAll(Path("player.xml"));
     {
         CGameState owner(Path("player.xml"));

@@ -220,8 +220,9 @@ TEST_F(LuaSavingTest, GameStateWithAndWithoutTags) {
 
 TEST_F(LuaSavingTest, PlayerRecordProperties) {
     ASSERT_EQ(::mkdir((dir_ / "data").c_str(), 0755), 0);
-    WriteAll(dir_ / "data/other_state.xml", "<GameState><Data><Tags><Tag Name=\"Default\">"
-                                            "<State Name=\"from\" Value=\"other\"/></Tag></Tags></Data></GameState>");
+    WriteAll(dir_ / "data/other_state.xml",
+             "<GameState><Data><Tags><Tag Name=\"Default\">"
+             "<State Name=\"from\" Value=\"other\"/></Tag></Tags></Data></GameState>");
     Tessel::SPlayer* player = new Tessel::SPlayer("Ann", "data/Ann_state.xml");
     player->gameState.AddState("own", "1");
     Tessel::CScriptManager::Instance().SetGlobal("P", player);

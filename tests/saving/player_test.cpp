@@ -115,7 +115,7 @@ TEST_F(PlayerTest, LoadPreferencesChangesOnlyWhatIsThere) {
         const char* text;
         bool before;
         bool after;
-    } flags[] = {{"true", false, true}, {"1", false, true}, {"false", true, false}, {"0", true, false},
+    } flags[] = {{"true", false, true}, {"1", false, true},      {"false", true, false}, {"0", true, false},
                  {"maybe", true, true}, {"maybe", false, false}, {"", true, true}};
     for (auto& f : flags) {
         p.preferences.Fullscreen = f.before;
@@ -139,6 +139,7 @@ TEST(ParseBoolTest, Texts) {
     struct {
         const char* text;
         bool value;
-    } cases[] = {{"true", true}, {"false", false}, {"1", true}, {"0", false}, {"TRUE", false}, {"yes", false}, {"", false}};
+    } cases[] = {{"true", true},  {"false", false}, {"1", true}, {"0", false},
+                 {"TRUE", false}, {"yes", false},   {"", false}};
     for (auto& c : cases) EXPECT_EQ(Tessel::ParseBool(c.text), c.value) << c.text;
 }

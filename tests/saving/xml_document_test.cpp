@@ -182,7 +182,8 @@ TEST(XmlLoad, ReadsAsTinyXmlDoes) {
          "<R v=\"&lt;&amp;&gt;&quot;'\">AB</R>"},
         {"comments and other nodes skipped", "<R><!-- x --><A/><!-- y --><B>v</B></R>",
          "<R>\n    <A/>\n    <B>v</B>\n</R>"},
-        {"our own indented form", "<R>\n    <A x=\"1\"/>\n    <B>t</B>\n</R>", "<R>\n    <A x=\"1\"/>\n    <B>t</B>\n</R>"},
+        {"our own indented form", "<R>\n    <A x=\"1\"/>\n    <B>t</B>\n</R>",
+         "<R>\n    <A x=\"1\"/>\n    <B>t</B>\n</R>"},
         {"second top-level element ignored", "<A/><B/>", "<A/>"},
         {"CRLF lines", "<R>\r\n    <A>x</A>\r\n</R>", "<R>\n    <A>x</A>\n</R>"},
     };
@@ -237,8 +238,19 @@ TEST(XmlLoad, FileWithoutElementIsAFailedLoad) {
 
 TEST(XmlRoundTrip, AwkwardValuesComeBackIdentical) {
     const std::string values[] = {
-        "a & b", "<tag>", "say \"hi\"", "line\rreturn", "tab\there", "Žluťoučký kůň — ü ß 日本",
-        "&amp; stays literal", " lead", "trail ", "two  blanks", "a\nb", std::string("nul\0byte", 8), "%s %d",
+        "a & b",
+        "<tag>",
+        "say \"hi\"",
+        "line\rreturn",
+        "tab\there",
+        "Žluťoučký kůň — ü ß 日本",
+        "&amp; stays literal",
+        " lead",
+        "trail ",
+        "two  blanks",
+        "a\nb",
+        std::string("nul\0byte", 8),
+        "%s %d",
         "]]> --> <!--",
     };
     TempFolder dir;

@@ -16,11 +16,9 @@
 #include "file_text.h"
 #include "temp_dir.h"
 
-class ScriptTest : public ::testing::Test
-{
+class ScriptTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         char tmpl[] = "/tmp/qf_script_XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         dir_ = tmpl;
@@ -35,35 +33,30 @@ protected:
         Tessel::CScriptManager::SetConsoleSink([this](const std::string& line) { console_.push_back(line); });
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         Tessel::CScriptManager::Shutdown();
         Tessel::CScriptManager::SetConsoleSink(nullptr);
         CHtmlLog::Instance().Reset();
-        if (!oldCwd_.empty())
-            (void)chdir(oldCwd_.c_str());
+        if (!oldCwd_.empty()) (void)chdir(oldCwd_.c_str());
         qfsupport::RemoveTree(dir_);
     }
 
     Tessel::CScriptManager& Host() { return Tessel::CScriptManager::Instance(); }
     lua_State* L() { return Tessel::CScriptManager::GetLuaState(); }
 
-    void WriteFile(const std::string& name, const std::string& text)
-    {
+    void WriteFile(const std::string& name, const std::string& text) {
         std::ofstream out(dir_ + "/" + name, std::ios::binary);
         out << text;
     }
 
     // The texts of the Error rows of the HTML log, in order.
-    std::vector<std::string> ErrorRows() const
-    {
+    std::vector<std::string> ErrorRows() const {
         const std::string page = qfsupport::ReadAll(dir_ + "/Log.html");
         const std::string prefix = CHtmlLog::LevelPrefix("red", "Error:");
         const std::string end = "\t</FONT></TD>\n</TR>\n";
         std::vector<std::string> rows;
         size_t at = 0;
-        while ((at = page.find(prefix, at)) != std::string::npos)
-        {
+        while ((at = page.find(prefix, at)) != std::string::npos) {
             at += prefix.size();
             const size_t stop = page.find(end, at);
             rows.push_back(page.substr(at, stop - at));
@@ -73,8 +66,7 @@ protected:
     }
 
     // A global as text through Lua's tostring.
-    std::string Global(const std::string& expr)
-    {
+    std::string Global(const std::string& expr) {
         Host().DoString("__probe = tostring(" + expr + ")");
         lua_State* s = L();
         lua_getglobal(s, "__probe");

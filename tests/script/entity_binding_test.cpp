@@ -7,22 +7,19 @@
 #include "engine/Core/EntityManager.h"
 #include "hgevector.h"
 
-namespace
-{
+namespace {
 using QuorFramework::CEngine;
 using QuorFramework::CEntity;
 using QuorFramework::EntityManager;
 
 // An entity class with a script constructor: such objects belong to Lua.
-class ScriptMade : public CEntity
-{
+class ScriptMade : public CEntity {
 public:
     static int live;
     static int shows;
     ScriptMade() { ++live; }
     ~ScriptMade() override { --live; }
-    void Show() override
-    {
+    void Show() override {
         ++shows;
         CEntity::Show();
     }
@@ -30,23 +27,19 @@ public:
 int ScriptMade::live = 0;
 int ScriptMade::shows = 0;
 
-bool RegisterTestClasses()
-{
+bool RegisterTestClasses() {
     lua_State* L = Tessel::CScriptManager::GetLuaState();
     luabind::module(L)[luabind::class_<ScriptMade, CEntity>("ScriptMade").def(luabind::constructor<>())];
     // The game module registers "Vector"; this program does not link it.
     if (luabind::type(luabind::globals(L)["Vector"]) == LUA_TNIL)
-        luabind::module(L)[luabind::class_<hgeVector>("Vector")
-                               .def_readonly("x", &hgeVector::x)
-                               .def_readonly("y", &hgeVector::y)];
+        luabind::module(
+            L)[luabind::class_<hgeVector>("Vector").def_readonly("x", &hgeVector::x).def_readonly("y", &hgeVector::y)];
     return true;
 }
 
-class EntityBindingTest : public ScriptTest
-{
+class EntityBindingTest : public ScriptTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ScriptTest::SetUp();
         engine_ = new CEngine();
         engine_->m_pEntityManager = new EntityManager();
@@ -56,8 +49,7 @@ protected:
         ScriptMade::live = 0;
         ScriptMade::shows = 0;
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         // The engine's order: the entities go, then the Lua state, then the rest.
         delete engine_->m_pEntityManager;
         engine_->m_pEntityManager = nullptr;
@@ -71,31 +63,31 @@ protected:
     CEngine* engine_ = nullptr;
 };
 
-TEST_F(EntityBindingTest, MethodsGiveTheComposedValuesOfTheTree)
-{
-    Host().DoString("root = CreateAutoRegisterEntity() root:SetName('root')\n"
-                    "root:SetXY(100, 50) root:SetScale(2) root:SetOpacity(0.5) root:SetZ(0.25) root:SetLayer(3)\n"
-                    "child = CreateAutoRegisterEntity() child:SetName('child') child:AttachTo(root)\n"
-                    "child:SetXY(10, 5) child:SetScaleX(1.5) child:SetOpacity(0.5) child:SetZ(0.125)\n"
-                    "function V(...) local t = {} for i = 1, select('#', ...) do t[i] = tostring((select(i, ...))) end"
-                    " return table.concat(t, ' ') end\n"
-                    "composed = V(child:GetScrX(), child:GetScrY(), child:GetScrScaleX(), child:GetScrScaleY(),"
-                    " child:GetScrOpacity(), child:GetScrZ(), child:GetLayer(), child:GetScale())\n"
-                    "own = V(child:GetX(), child:GetY(), child:GetScaleX(), child:GetScaleY(), child:GetOpacity(),"
-                    " child:GetZ(), child:GetPos().x, child:GetPosition().y)\n"
-                    "tree = V(child:GetParent():GetName(), root:GetParent(), root:HasChilds(), child:HasChilds(),"
-                    " child:GetName())\n"
-                    "child:SetScrXY(0, 0) moved = V(child:GetX(), child:GetY())\n"
-                    "child:SetScrScaleX(8) child:SetScrZ(1) scr = V(child:GetScaleX(), child:GetZ())\n"
-                    "child:SetScrX(120) child:SetScrY(60) root:SetAngle(math.pi / 2)\n"
-                    "turned = V(math.floor(child:GetScrX() + 0.5), math.floor(child:GetScrY() + 0.5),"
-                    " math.abs(root:GetAngle() - math.pi / 2) < 1e-6)\n"
-                    "root:Hide() hidden = V(child:IsHidden(), child:IsVisible(), root:IsHidden())\n"
-                    "root:Show() shown = V(child:IsHidden(), child:IsVisible())\n"
-                    "root:Stop() stopped = V(child:IsPaused(), child:IsActive())\n"
-                    "root:Go() child:SetActive(false) going = V(child:IsPaused(), child:IsActive())\n"
-                    "child:SetVisible(false) invisible = V(child:IsVisible())\n"
-                    "child:Detach() detached = V(root:HasChilds(), child:GetParent(), child:GetScrX())");
+TEST_F(EntityBindingTest, MethodsGiveTheComposedValuesOfTheTree) {
+    Host().DoString(
+        "root = CreateAutoRegisterEntity() root:SetName('root')\n"
+        "root:SetXY(100, 50) root:SetScale(2) root:SetOpacity(0.5) root:SetZ(0.25) root:SetLayer(3)\n"
+        "child = CreateAutoRegisterEntity() child:SetName('child') child:AttachTo(root)\n"
+        "child:SetXY(10, 5) child:SetScaleX(1.5) child:SetOpacity(0.5) child:SetZ(0.125)\n"
+        "function V(...) local t = {} for i = 1, select('#', ...) do t[i] = tostring((select(i, ...))) end"
+        " return table.concat(t, ' ') end\n"
+        "composed = V(child:GetScrX(), child:GetScrY(), child:GetScrScaleX(), child:GetScrScaleY(),"
+        " child:GetScrOpacity(), child:GetScrZ(), child:GetLayer(), child:GetScale())\n"
+        "own = V(child:GetX(), child:GetY(), child:GetScaleX(), child:GetScaleY(), child:GetOpacity(),"
+        " child:GetZ(), child:GetPos().x, child:GetPosition().y)\n"
+        "tree = V(child:GetParent():GetName(), root:GetParent(), root:HasChilds(), child:HasChilds(),"
+        " child:GetName())\n"
+        "child:SetScrXY(0, 0) moved = V(child:GetX(), child:GetY())\n"
+        "child:SetScrScaleX(8) child:SetScrZ(1) scr = V(child:GetScaleX(), child:GetZ())\n"
+        "child:SetScrX(120) child:SetScrY(60) root:SetAngle(math.pi / 2)\n"
+        "turned = V(math.floor(child:GetScrX() + 0.5), math.floor(child:GetScrY() + 0.5),"
+        " math.abs(root:GetAngle() - math.pi / 2) < 1e-6)\n"
+        "root:Hide() hidden = V(child:IsHidden(), child:IsVisible(), root:IsHidden())\n"
+        "root:Show() shown = V(child:IsHidden(), child:IsVisible())\n"
+        "root:Stop() stopped = V(child:IsPaused(), child:IsActive())\n"
+        "root:Go() child:SetActive(false) going = V(child:IsPaused(), child:IsActive())\n"
+        "child:SetVisible(false) invisible = V(child:IsVisible())\n"
+        "child:Detach() detached = V(root:HasChilds(), child:GetParent(), child:GetScrX())");
     ASSERT_TRUE(console_.empty()) << console_[0];
     EXPECT_EQ(Global("composed"), "120 60 3 2 0.25 0.375 3 1.5");
     EXPECT_EQ(Global("own"), "10 5 1.5 1 0.5 0.125 10 5");
@@ -118,10 +110,10 @@ TEST_F(EntityBindingTest, MethodsGiveTheComposedValuesOfTheTree)
     EXPECT_EQ(child->GetX(), 10.0f);
 }
 
-TEST_F(EntityBindingTest, FactoryEntitiesJoinTheManagerAndOutliveTheirLuaReferences)
-{
-    Host().DoString("local e = CreateAutoRegisterEntity() e:SetName('kept')\n"
-                    "gone = CreateAutoRegisterEntity() gone:SetName('gone')");
+TEST_F(EntityBindingTest, FactoryEntitiesJoinTheManagerAndOutliveTheirLuaReferences) {
+    Host().DoString(
+        "local e = CreateAutoRegisterEntity() e:SetName('kept')\n"
+        "gone = CreateAutoRegisterEntity() gone:SetName('gone')");
     const std::vector<CEntity*>& added = Manager().GetAddedThisFrame();
     ASSERT_EQ(added.size(), 2u);
     EXPECT_EQ(added[0]->GetName(), "kept");
@@ -142,15 +134,15 @@ TEST_F(EntityBindingTest, FactoryEntitiesJoinTheManagerAndOutliveTheirLuaReferen
     EXPECT_TRUE(console_.empty()) << console_[0];
 }
 
-TEST_F(EntityBindingTest, ScriptConstructedEntityAttachedDroppedAndCollectedLeavesNothingDangling)
-{
-    Host().DoString("parent = CreateAutoRegisterEntity() parent:SetName('parent')\n"
-                    "made = ScriptMade() made:SetName('made') made:AttachTo(parent) made:Show()\n"
-                    "orphanParent = ScriptMade()\n"
-                    "orphan = CreateAutoRegisterEntity() orphan:SetName('orphan') orphan:AttachTo(orphanParent)");
+TEST_F(EntityBindingTest, ScriptConstructedEntityAttachedDroppedAndCollectedLeavesNothingDangling) {
+    Host().DoString(
+        "parent = CreateAutoRegisterEntity() parent:SetName('parent')\n"
+        "made = ScriptMade() made:SetName('made') made:AttachTo(parent) made:Show()\n"
+        "orphanParent = ScriptMade()\n"
+        "orphan = CreateAutoRegisterEntity() orphan:SetName('orphan') orphan:AttachTo(orphanParent)");
     ASSERT_TRUE(console_.empty()) << console_[0];
     EXPECT_EQ(ScriptMade::live, 2);
-    EXPECT_EQ(ScriptMade::shows, 1); // the override ran
+    EXPECT_EQ(ScriptMade::shows, 1);  // the override ran
     Manager().Update(0.1f);
     CEntity* made = Entity("made");
     Manager().SetFocusTo(made);
@@ -164,16 +156,16 @@ TEST_F(EntityBindingTest, ScriptConstructedEntityAttachedDroppedAndCollectedLeav
     EXPECT_EQ(Manager().GetFocused(), nullptr);
     const std::vector<CEntity*>& render = Manager().GetRenderList();
     EXPECT_EQ(std::find(render.begin(), render.end(), made), render.end());
-    Host().DoString("state = tostring(parent:HasChilds()) .. ' ' .. tostring(orphan:GetParent()) .. ' ' .."
-                    " orphan:GetScrX()");
+    Host().DoString(
+        "state = tostring(parent:HasChilds()) .. ' ' .. tostring(orphan:GetParent()) .. ' ' .."
+        " orphan:GetScrX()");
     EXPECT_EQ(Global("state"), "false nil 0");
     Manager().Update(0.1f);
     Manager().Update(0.1f);
     EXPECT_TRUE(console_.empty()) << console_[0];
 }
 
-TEST_F(EntityBindingTest, GetPositionOnlyForAutoRegisteringEntities)
-{
+TEST_F(EntityBindingTest, GetPositionOnlyForAutoRegisteringEntities) {
     CEntity plain;
     plain.SetXY(3, 4);
     Host().SetGlobal("plain", &plain);
@@ -186,11 +178,10 @@ TEST_F(EntityBindingTest, GetPositionOnlyForAutoRegisteringEntities)
     Host().DoString("plain = nil");
 }
 
-TEST_F(EntityBindingTest, NoConstructorsForScripts)
-{
+TEST_F(EntityBindingTest, NoConstructorsForScripts) {
     Host().DoString("local e = CEntity()");
     Host().DoString("local e = CAutoRegisterEntity()");
     EXPECT_EQ(console_.size(), 2u);
     EXPECT_TRUE(Manager().GetAddedThisFrame().empty());
 }
-} // namespace
+}  // namespace

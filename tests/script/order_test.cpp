@@ -10,22 +10,19 @@
 
 #include "Tessel/Core/ScriptManager.h"
 
-namespace
-{
+namespace {
 using Tessel::LuaRegistrationRank;
 using Tessel::LuaRegistrationRegistry;
 using Tessel::LuaRegistrationRow;
 
-std::string FirstName(const LuaRegistrationRow& row)
-{
+std::string FirstName(const LuaRegistrationRow& row) {
     std::istringstream in(row.luaNames);
     std::string name;
     in >> name;
     return name;
 }
 
-TEST(RegistrationOrderTest, AllRowsRunOnceInOrderBeforeTheFirstScriptLine)
-{
+TEST(RegistrationOrderTest, AllRowsRunOnceInOrderBeforeTheFirstScriptLine) {
     ASSERT_FALSE(Tessel::CScriptManager::HasInstance());
     const std::vector<LuaRegistrationRow>& rows = Tessel::LuaRegistrationRows();
     ASSERT_EQ(rows.size(), 50u);
@@ -43,34 +40,28 @@ TEST(RegistrationOrderTest, AllRowsRunOnceInOrderBeforeTheFirstScriptLine)
     std::vector<int> expected;
     std::ostringstream table;
     int missing = 0;
-    for (size_t i = 0; i < rows.size(); ++i)
-    {
+    for (size_t i = 0; i < rows.size(); ++i) {
         const LuaRegistrationRow& row = rows[i];
         EXPECT_EQ(row.rank, static_cast<int>(i) + 1) << row.id;
         const bool built = queue.WasQueued(static_cast<LuaRegistrationRank>(row.rank));
         const bool defined = luabind::object_cast<bool>(seen[row.rank]);
         table << (row.rank < 10 ? " " : "") << row.rank << " " << row.id << ": "
               << (built ? (defined ? "ran" : "ran, but its first name is not defined") : "missing") << "\n";
-        if (built)
-        {
+        if (built) {
             expected.push_back(row.rank);
             EXPECT_TRUE(defined) << "row " << row.rank << " (" << row.id << ") did not define " << FirstName(row);
-        }
-        else
-        {
+        } else {
             ++missing;
             EXPECT_FALSE(defined) << FirstName(row) << " is defined, but row " << row.rank << " was never queued";
         }
     }
-    std::cout << "Lua registration rows (" << (50 - missing) << " built, " << missing << " missing):\n"
-              << table.str();
+    std::cout << "Lua registration rows (" << (50 - missing) << " built, " << missing << " missing):\n" << table.str();
     ::testing::Test::RecordProperty("rows_missing", missing);
 
     // Ranked rows first, in rank order, each once; anything unranked after them.
     std::vector<int> ran;
     for (int r : queue.RunOrder())
-        if (r != static_cast<int>(LuaRegistrationRank::Unranked))
-            ran.push_back(r);
+        if (r != static_cast<int>(LuaRegistrationRank::Unranked)) ran.push_back(r);
     EXPECT_EQ(ran, expected);
     const std::vector<int>& order = queue.RunOrder();
     for (size_t i = ran.size(); i < order.size(); ++i)
@@ -93,4 +84,4 @@ TEST(RegistrationOrderTest, AllRowsRunOnceInOrderBeforeTheFirstScriptLine)
     EXPECT_EQ(queue.RunOrder(), first);
     Tessel::CScriptManager::Shutdown();
 }
-} // namespace
+}  // namespace

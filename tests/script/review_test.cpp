@@ -8,16 +8,14 @@
 #include "ScriptFixture.h"
 #include "Tessel/Core/Timer/Timer.h"
 
-namespace
-{
+namespace {
 using Tessel::IAction;
 using Tessel::Timer;
 
 // The owner of a timer can be deleted by one of the timer's bodies (a screen
 // closed by its own delayed call): the pass stops there, no later body runs and
 // nothing touches the freed timer.
-TEST(TimerReviewTest, BodyThatDeletesItsTimerEndsThePass)
-{
+TEST(TimerReviewTest, BodyThatDeletesItsTimerEndsThePass) {
     std::unique_ptr<Timer> owner(new Timer);
     std::vector<std::string> log;
     boost::shared_ptr<IAction> kept =
@@ -34,16 +32,14 @@ TEST(TimerReviewTest, BodyThatDeletesItsTimerEndsThePass)
 }
 
 // The same from a pass nested in another (a body that updates its own timer).
-TEST(TimerReviewTest, DeletionInsideANestedPassEndsBothPasses)
-{
+TEST(TimerReviewTest, DeletionInsideANestedPassEndsBothPasses) {
     std::unique_ptr<Timer> owner(new Timer);
     std::vector<std::string> log;
     bool nested = false;
     owner->Add(
         [&] {
             log.push_back("outer");
-            if (!nested)
-            {
+            if (!nested) {
                 nested = true;
                 owner->Update(0.25f);
             }
@@ -58,4 +54,4 @@ TEST(TimerReviewTest, DeletionInsideANestedPassEndsBothPasses)
     EXPECT_EQ(owner, nullptr);
     EXPECT_EQ(log, (std::vector<std::string>{"outer", "outer", "delete"}));
 }
-} // namespace
+}  // namespace

@@ -6,8 +6,7 @@
 #include "ScriptFixture.h"
 #include "Tessel/Core/Timer/Timer.h"
 
-namespace
-{
+namespace {
 using Tessel::IAction;
 using Tessel::Timer;
 
@@ -15,11 +14,9 @@ using Tessel::Timer;
 const float kDt = 0.25f;
 
 // Updates the timer n times and gives, per update, how many times the body ran.
-std::vector<int> Advance(Timer& t, int& calls, int n, float dt = kDt)
-{
+std::vector<int> Advance(Timer& t, int& calls, int n, float dt = kDt) {
     std::vector<int> perUpdate;
-    for (int i = 0; i < n; ++i)
-    {
+    for (int i = 0; i < n; ++i) {
         const int before = calls;
         t.Update(dt);
         perUpdate.push_back(calls - before);
@@ -27,8 +24,7 @@ std::vector<int> Advance(Timer& t, int& calls, int n, float dt = kDt)
     return perUpdate;
 }
 
-TEST(TimerTest, OnceWithoutDelayRunsInTheFirstUpdateAndLeavesInTheSecond)
-{
+TEST(TimerTest, OnceWithoutDelayRunsInTheFirstUpdateAndLeavesInTheSecond) {
     Timer t;
     int calls = 0;
     t.Add([&] { ++calls; });
@@ -40,10 +36,8 @@ TEST(TimerTest, OnceWithoutDelayRunsInTheFirstUpdateAndLeavesInTheSecond)
     EXPECT_EQ(t.GetActionCount(), 0u);
 }
 
-TEST(TimerTest, DelayDurationAndRepeatCases)
-{
-    struct Case
-    {
+TEST(TimerTest, DelayDurationAndRepeatCases) {
+    struct Case {
         const char* name;
         float delay;
         bool repeat;
@@ -61,8 +55,7 @@ TEST(TimerTest, DelayDurationAndRepeatCases)
         {"repeat", 0.0f, true, 1.0f, -1.0f, {1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0}, 1},
         {"endless", 0.0f, false, 0.0f, IAction::kEndless, std::vector<int>(40, 1), 1},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Timer t;
         int calls = 0;
@@ -72,38 +65,33 @@ TEST(TimerTest, DelayDurationAndRepeatCases)
     }
 }
 
-TEST(TimerTest, RepeatWithAnIntervalThatIsNoMultipleOfTheFrameTime)
-{
+TEST(TimerTest, RepeatWithAnIntervalThatIsNoMultipleOfTheFrameTime) {
     Timer t;
     int calls = 0;
     t.Add([&] { ++calls; }, 0.0f, "", true, 1.0f, -1.0f);
     // 1.0 s at 0.3 s: run, four frames of interval, the restart frame, run again.
     const std::vector<int> perUpdate = Advance(t, calls, 13, 0.3f);
     EXPECT_EQ(perUpdate, (std::vector<int>{1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1}));
-    EXPECT_EQ(t.GetActionCount(), 1u); // never finishes by itself
+    EXPECT_EQ(t.GetActionCount(), 1u);  // never finishes by itself
 }
 
-TEST(TimerTest, ZeroIntervalKeepsRepeating)
-{
+TEST(TimerTest, ZeroIntervalKeepsRepeating) {
     Timer t;
     int calls = 0;
     t.Add([&] { ++calls; }, 0.0f, "", true, 0.0f, -1.0f);
     EXPECT_EQ(Advance(t, calls, 6), (std::vector<int>{1, 0, 1, 0, 1, 0}));
 }
 
-TEST(TimerTest, TimeDependentActionGetsTheFrameTime)
-{
+TEST(TimerTest, TimeDependentActionGetsTheFrameTime) {
     Timer t;
     std::vector<float> seen;
     t.Add([&](float dt) { seen.push_back(dt); }, 0.5f, 0.0f);
-    for (int i = 0; i < 5; ++i)
-        t.Update(kDt);
+    for (int i = 0; i < 5; ++i) t.Update(kDt);
     EXPECT_EQ(seen, (std::vector<float>{kDt, kDt, kDt}));
     EXPECT_EQ(t.GetActionCount(), 0u);
 }
 
-TEST(TimerTest, FinishEndsEarlyAndTwiceIsHarmless)
-{
+TEST(TimerTest, FinishEndsEarlyAndTwiceIsHarmless) {
     Timer t;
     int calls = 0;
     boost::shared_ptr<IAction> a = t.Add([&] { ++calls; }, 0.0f, "", false, 0.0f, IAction::kEndless);
@@ -116,8 +104,7 @@ TEST(TimerTest, FinishEndsEarlyAndTwiceIsHarmless)
     EXPECT_EQ(calls, 1);
 }
 
-TEST(TimerTest, ClearFromInsideABodyStillAdvancesTheRestOfThePassOnce)
-{
+TEST(TimerTest, ClearFromInsideABodyStillAdvancesTheRestOfThePassOnce) {
     Timer t;
     std::vector<std::string> log;
     t.Add([&] { log.push_back("first"); }, 0.0f, "", false, 0.0f, IAction::kEndless);
@@ -133,8 +120,7 @@ TEST(TimerTest, ClearFromInsideABodyStillAdvancesTheRestOfThePassOnce)
     EXPECT_EQ(log.size(), 3u);
 }
 
-TEST(TimerTest, ActionAddedByABodyRunsOneUpdateLater)
-{
+TEST(TimerTest, ActionAddedByABodyRunsOneUpdateLater) {
     Timer t;
     std::vector<std::string> log;
     t.Add([&] {
@@ -147,8 +133,7 @@ TEST(TimerTest, ActionAddedByABodyRunsOneUpdateLater)
     EXPECT_EQ(log, (std::vector<std::string>{"outer", "inner"}));
 }
 
-TEST(TimerTest, PausedOwnerLeavesEveryCountAsItWas)
-{
+TEST(TimerTest, PausedOwnerLeavesEveryCountAsItWas) {
     Timer t;
     int calls = 0;
     boost::shared_ptr<IAction> a = t.Add([&] { ++calls; }, 0.5f, "", true, 1.0f, 0.25f);
@@ -157,8 +142,7 @@ TEST(TimerTest, PausedOwnerLeavesEveryCountAsItWas)
     EXPECT_TRUE(t.IsPaused());
     // The owner's frame: the timer is advanced only when not paused.
     for (int i = 0; i < 10; ++i)
-        if (!t.IsPaused())
-            t.Update(kDt);
+        if (!t.IsPaused()) t.Update(kDt);
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(a->GetDelay(), 0.25f);
     EXPECT_EQ(a->GetDuration(), 0.25f);
@@ -168,13 +152,12 @@ TEST(TimerTest, PausedOwnerLeavesEveryCountAsItWas)
     EXPECT_EQ(calls, 2);
 }
 
-TEST(TimerTest, ClearAndDestructionCallNoBody)
-{
+TEST(TimerTest, ClearAndDestructionCallNoBody) {
     int calls = 0;
     boost::shared_ptr<IAction> kept;
     {
         Timer t;
-        t.Clear(); // empty: nothing
+        t.Clear();  // empty: nothing
         kept = t.Add([&] { ++calls; });
         t.Add([&] { ++calls; }, 1.0f);
         t.Clear();
@@ -183,11 +166,10 @@ TEST(TimerTest, ClearAndDestructionCallNoBody)
     }
     EXPECT_EQ(calls, 0);
     EXPECT_TRUE(kept->IsFinished());
-    kept->Finish(); // the timer is gone: nothing to call
+    kept->Finish();  // the timer is gone: nothing to call
 }
 
-TEST(TimerTest, LabelNamesTheTimerAndTheCaller)
-{
+TEST(TimerTest, LabelNamesTheTimerAndTheCaller) {
     Timer t;
     const std::string here = TESSEL_ACTION_HERE;
     boost::shared_ptr<IAction> a = t.Add([] {}, 0.0f, here);
@@ -199,8 +181,7 @@ TEST(TimerTest, LabelNamesTheTimerAndTheCaller)
     EXPECT_EQ(here.substr(here.size() - 2), ": ");
 }
 
-TEST_F(ScriptTest, ScriptsClearATimerTheyAreGiven)
-{
+TEST_F(ScriptTest, ScriptsClearATimerTheyAreGiven) {
     Timer t;
     int calls = 0;
     t.Add([&] { ++calls; }, 1.0f);
@@ -212,4 +193,4 @@ TEST_F(ScriptTest, ScriptsClearATimerTheyAreGiven)
     Host().DoString("local t = Timer()");
     EXPECT_EQ(console_.size(), 1u);
 }
-} // namespace
+}  // namespace

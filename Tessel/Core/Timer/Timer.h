@@ -12,13 +12,11 @@
 // The description callers pass to Timer::Add: their own file, line and function.
 #define TESSEL_ACTION_HERE (::Tessel::ActionLocation(__FILE__, __LINE__, __PRETTY_FUNCTION__))
 
-namespace Tessel
-{
+namespace Tessel {
 // "<file>(<line>) <signature>: "
 std::string ActionLocation(const char* file, int line, const char* signature);
 
-class IAction
-{
+class IAction {
 public:
     // A duration of kEndless never runs out.
     static constexpr float kEndless = -8.0f;
@@ -53,8 +51,7 @@ protected:
     std::string m_label;
 };
 
-class Action : public IAction
-{
+class Action : public IAction {
 public:
     Action(const boost::function<void()>& body, bool repeat, const std::string& label, float delay, float interval,
            float duration);
@@ -64,8 +61,7 @@ private:
     boost::function<void()> m_body;
 };
 
-class TimeDependentAction : public IAction
-{
+class TimeDependentAction : public IAction {
 public:
     TimeDependentAction(const boost::function<void(float)>& body, float time, bool repeat, const std::string& label,
                         float delay, float interval, float duration);
@@ -80,8 +76,7 @@ private:
     float m_time;
 };
 
-class Timer
-{
+class Timer {
 public:
     Timer();
     ~Timer();
@@ -115,8 +110,7 @@ private:
 
     // One running Update (passes nest when a body updates the timer again); the
     // destructor marks them, so a body that deletes the timer ends every pass.
-    struct Pass
-    {
+    struct Pass {
         bool destroyed;
         Pass* outer;
     };
@@ -128,4 +122,4 @@ private:
     std::vector<boost::shared_ptr<IAction>> m_snapshot;
     Pass* m_pass;
 };
-} // namespace Tessel
+}  // namespace Tessel
