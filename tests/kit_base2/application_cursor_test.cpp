@@ -1,12 +1,12 @@
 // The five cursor display modes: what the picture shows (read back from the renderer
 // after the frame) and what the window's own pointer is, and the handling of a pointer
 // that leaves the window and comes back.
-#include "AppChild.h"
+#include "app_child.h"
 #include "core/hge_impl.h"
 #include "hgeanim.h"
 #include "qf_os.h"
 
-using namespace kb2;
+using namespace qfapp;
 
 namespace {
 

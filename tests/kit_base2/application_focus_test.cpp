@@ -1,14 +1,14 @@
 // Focus loss and gain on a real (headless) platform with the null sound device: music
 // and movies halted and resumed, only what the focus loss halted coming back; and the
 // mouse holder following and moving the pointer.
-#include "AppChild.h"
+#include "app_child.h"
 #include "Tessel/Core/MouseHolder.h"
 #include "Tessel/Core/ScriptManager.h"
 #include "engine/Audio/AudioManager.h"
 #include "engine/Core/EntityManager.h"
 #include "engine/Core/FocusPausable.h"
 
-using namespace kb2;
+using namespace qfapp;
 using QuorFramework::CEntity;
 
 namespace {

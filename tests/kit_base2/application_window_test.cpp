@@ -3,12 +3,12 @@
 // kit's process-wide pieces.
 #include <dirent.h>
 
-#include "AppChild.h"
+#include "app_child.h"
 #include "Tessel/Core/Localization.h"
 #include "Tessel/Core/RenderContext.h"
 #include "Tessel/Core/ResourcePreloadManager.h"
 
-using namespace kb2;
+using namespace qfapp;
 
 namespace {
 

@@ -2,13 +2,13 @@
 // fonts shared by their exact name, the first request deciding plain or colour tags,
 // fonts staying cached at count 0, missing files tried again, and the built-in
 // "SystemFont" drawing with no font file anywhere.
-#include "AppChild.h"
+#include "app_child.h"
 #include "Tessel/Core/ResourceManager.h"
 #include "core/hge_impl.h"
 #include "engine/Font/hgefont.h"
 #include "gl/gfx_device.h"
 
-using namespace kb2;
+using namespace qfapp;
 using Tessel::CResourceManager;
 
 namespace {

@@ -10,10 +10,10 @@
 #include <string>
 #include <thread>
 
-#include "AppChild.h"
+#include "app_child.h"
 #include "engine/Core/HtmlLog.h"
 
-using namespace kb2;
+using namespace qfapp;
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "AppChild.h"
+#include "app_child.h"
 #include "Tessel/Core/ResourceManager.h"
 #include "Tessel/Core/ResourcePreloadManager.h"
 #include "Tessel/Core/ScriptManager.h"
@@ -23,7 +23,7 @@
 #include "hge.h"
 
 using Tessel::CResourcePreloadManager;
-using namespace kb2;
+using namespace qfapp;
 
 namespace {
 

@@ -28,11 +28,11 @@
 #include "qf_hooks.h"
 #include "temp_dir.h"
 
-namespace kb2 {
+namespace qfapp {
 
 class TempDir : public qfsupport::TempDir {
 public:
-    TempDir() : qfsupport::TempDir("qf-kitbase2-", qf::InvalidateDirectoryCache) {}
+    TempDir() : qfsupport::TempDir("qf-app-", qf::InvalidateDirectoryCache) {}
 };
 
 using qfsupport::ReadAll;
@@ -133,4 +133,4 @@ inline void WritePng(const std::string& path, int w, int h, uint32_t argb) {
 
 using qfsupport::Lines;
 
-}  // namespace kb2
+}  // namespace qfapp
