@@ -116,7 +116,7 @@ private:
     double m_clock = 0.0;
     int64_t m_lastGranule = 0;
     bool m_useSfxVolume = true;
-    bool m_ended = false;  // the data ran out this update
+    bool m_soundHalted = false;  // Stop halted a playing sound; Go resumes it
 };
 
 }  // namespace QuorFramework
