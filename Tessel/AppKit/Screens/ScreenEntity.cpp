@@ -1,5 +1,7 @@
 #include "Tessel/AppKit/Screens/ScreenEntity.h"
 
+#include "engine/Movie/MovieEntity.h"
+
 namespace Tessel {
 using QuorFramework::CEntity;
 
@@ -31,11 +33,18 @@ void CScreenEntity::Update(float dt) {
 
 void CScreenEntity::Stop() {
     CGUIControl::Stop();
-    // Other children keep their own pause state: their updates are skipped anyway
-    // while an ancestor is paused.
+    // Movies halt their sound with the screen. Other children keep their own pause
+    // state: their updates are skipped anyway while an ancestor is paused.
+    for (size_t i = 0; i < m_children.size(); ++i)
+        if (QuorFramework::CMovieEntity* movie = dynamic_cast<QuorFramework::CMovieEntity*>(m_children[i]))
+            movie->Stop();
 }
 
-void CScreenEntity::Go() { CGUIControl::Go(); }
+void CScreenEntity::Go() {
+    CGUIControl::Go();
+    for (size_t i = 0; i < m_children.size(); ++i)
+        if (QuorFramework::CMovieEntity* movie = dynamic_cast<QuorFramework::CMovieEntity*>(m_children[i])) movie->Go();
+}
 
 void CScreenEntity::OnGainFocus() { m_hasFocus = true; }
 void CScreenEntity::OnLostFocus() { m_hasFocus = false; }
