@@ -151,7 +151,8 @@ bool CConsole::LoadHistory() {
     in.imbue(std::locale::classic());
     unsigned position = 0;
     if (!(in >> position)) return false;
-    in.get();  // the line break after the number
+    // The line break after the number (CR LF in a file written on Windows).
+    if (in.get() == '\r' && in.peek() == '\n') in.get();
     std::vector<std::string> history;
     for (std::string line; std::getline(in, line);) {
         // A file written on Windows has CR LF line ends.
