@@ -241,24 +241,40 @@ TEST_F(ConsoleApp, ScriptsReachTheOneConsoleThroughTheGlobal) {
 }
 
 TEST_F(ConsoleApp, AScriptErrorMakesAndShowsTheConsole) {
+    // A failing chunk, and a failing function call (reported from inside the failing
+    // call, where the console is then made).
+    WriteAll(dir / "fail.lua", "function Fails()\n  error('inside')\nend\n");
+    struct Case {
+        std::function<void()> fail;
+        const char* line;
+    } cases[] = {
+        {[] { CScriptManager::Instance().DoString("error('boom')"); }, "[string \"error('boom')\"]:1: boom"},
+        {[] { CScriptManager::Instance().CallFunction("Fails"); }, "fail.lua:2: inside"},
+    };
     makeConsole = false;
     // Before the engine has an entity manager there is no console to show.
     beforeInit = [](std::ostream&) { CScriptManager::Instance().DoString("error('too early')"); };
-    ChildRun run = RunApp(
-        3, Input(), [](AppRun& r) { r.out << "before " << CConsole::HasInstance() << "\n"; },
-        [](AppRun& r, int n) {
-            if (n == 2) CScriptManager::Instance().DoString("error('boom')");
-            if (n == 3)
-                r.out << "made " << CConsole::HasInstance() << " visible " << r.console->IsVisible() << " paused "
-                      << r.console->IsPaused() << " registered " << LuaText("registered") << "\noutput "
-                      << Joined(r.console->GetOutput()) << "\n";
-        },
-        nullptr);
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.results,
-              "before 0\nmade 1 visible 1 paused 0 registered 1\n"
-              "output [string \"error('boom')\"]:1: boom\n");
-    EXPECT_NE(run.err.find("[string \"error('too early')\"]:1: too early"), std::string::npos) << run.err;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        ChildRun run = RunApp(
+            3, Input(),
+            [](AppRun& r) {
+                CScriptManager::Instance().DoFile("fail.lua");
+                r.out << "before " << CConsole::HasInstance() << "\n";
+            },
+            [&](AppRun& r, int n) {
+                if (n == 2) c.fail();
+                if (n == 3)
+                    r.out << "made " << CConsole::HasInstance() << " visible " << r.console->IsVisible() << " paused "
+                          << r.console->IsPaused() << " registered " << LuaText("registered") << "\noutput "
+                          << Joined(r.console->GetOutput()) << "\n";
+            },
+            nullptr);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.results,
+                  std::string("before 0\nmade 1 visible 1 paused 0 registered 1\noutput ") + c.line + "\n");
+        EXPECT_NE(run.err.find("[string \"error('too early')\"]:1: too early"), std::string::npos) << run.err;
+    }
 }
 
 }  // namespace
