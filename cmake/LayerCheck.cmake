@@ -70,7 +70,7 @@ function(qf_add_layer_check_tests)
   file(WRITE ${sample}/xml/ok.cpp "#include \"xml/XMLDocument.h\"\n#include \"qf_files.h\"\n")
   file(WRITE ${sample}/engine/ok.h "#include \"xml/XMLDocument.h\"\n#include \"engine/Core/Engine.h\"\n")
   file(WRITE ${sample}/Tessel/ok.cpp "#include \"engine/Core/Engine.h\"\n#include <luabind/luabind.hpp>\n")
-  file(WRITE ${sample}/src/ok.cpp "#include \"Tessel/Core/Application.h\"\n#include \"src/Base/GameApp.h\"\n")
+  file(WRITE ${sample}/src/ok.cpp "#include \"Tessel/Core/Application.h\"\n#include \"src/A.h\"\n")
   add_test(NAME layer_check_finds_upward_includes
            COMMAND ${CMAKE_COMMAND} -DQF_LAYER_ROOT=${sample} -P ${PROJECT_SOURCE_DIR}/cmake/LayerCheck.cmake)
   set_tests_properties(layer_check_finds_upward_includes PROPERTIES
