@@ -90,9 +90,13 @@ TEST_F(SoundScene, TheEntitysStopHoldsTheSoundAndGoPlaysItOnFromThere) {
         EXPECT_FALSE(track->IsPaused());  // halted under the track, not paused by it
         EXPECT_FALSE(s->IsPaused());      // nor is the entity itself paused
         const float heldAt = track->GetPosition();
-        if (c.held) EXPECT_GT(heldAt, 0.1f);
+        if (c.held) {
+            EXPECT_GT(heldAt, 0.1f);
+        }
         RunFor(0.2);
-        if (c.held && !*c.between) EXPECT_NEAR(track->GetPosition(), heldAt, 0.01f);
+        if (c.held && !*c.between) {
+            EXPECT_NEAR(track->GetPosition(), heldAt, 0.01f);
+        }
         if (*c.between) Lua(c.between);
         Lua("s:Go()");
         const auto resumed = std::chrono::steady_clock::now();
