@@ -9,6 +9,7 @@
 #include "Tessel/Core/Console.h"
 #include "Tessel/Core/ScriptManager.h"
 #include "app_child.h"
+#include "lua_text.h"
 
 namespace consoletest {
 
@@ -67,16 +68,7 @@ private:
     std::string text_;
 };
 
-// A Lua expression as text.
-inline std::string LuaText(const std::string& expr) {
-    CScriptManager::Instance().DoString("__probe = tostring(" + expr + ")");
-    lua_State* L = CScriptManager::GetLuaState();
-    lua_getglobal(L, "__probe");
-    const char* s = lua_tostring(L, -1);
-    std::string v = s ? s : "<none>";
-    lua_pop(L, 1);
-    return v;
-}
+using qfsupport::LuaText;
 
 // The lines ProcessConsoleCommand saw, joined by "|".
 inline std::string Seen() { return LuaText("table.concat(seen, '|')"); }

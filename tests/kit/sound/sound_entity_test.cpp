@@ -10,7 +10,28 @@ using Tessel::CSoundEntity;
 
 namespace {
 
-TEST_F(SoundScene, ACyclicSoundRestartsUntilStoppedOrPaused) {
+class SoundEntities : public SoundScene {
+protected:
+    // Runs the frames and counts the restarts: back at the start, then on again.
+    int Restarts(CSoundTrack* track, int frames) {
+        int restarts = 0;
+        bool rewound = false;
+        float last = 0.0f;
+        for (int i = 0; i < frames; ++i) {
+            Frame();
+            const float p = track->GetPosition();
+            if (p + 0.02f < last) rewound = true;
+            if (rewound && p > 0.02f) {
+                ++restarts;
+                rewound = false;
+            }
+            last = p;
+        }
+        return restarts;
+    }
+};
+
+TEST_F(SoundEntities, ACyclicSoundRestartsUntilStoppedOrPaused) {
     LoadSound("beep", 0.1);
     struct Case {
         const char* play;
@@ -29,20 +50,7 @@ TEST_F(SoundScene, ACyclicSoundRestartsUntilStoppedOrPaused) {
         ASSERT_NE(s, nullptr);
         CSoundTrack* track = s->GetTrack();
         ASSERT_NE(track, nullptr);
-        // A restart: back at the start, then on again.
-        int restarts = 0;
-        bool rewound = false;
-        float last = 0.0f;
-        for (int i = 0; i < 50; ++i) {
-            Frame();
-            const float p = track->GetPosition();
-            if (p + 0.02f < last) rewound = true;
-            if (rewound && p > 0.02f) {
-                ++restarts;
-                rewound = false;
-            }
-            last = p;
-        }
+        const int restarts = Restarts(track, 50);
         // Half a second of a tenth of a second's sound.
         if (c.cycles) {
             EXPECT_GE(restarts, 3);
@@ -63,7 +71,7 @@ TEST_F(SoundScene, ACyclicSoundRestartsUntilStoppedOrPaused) {
     EXPECT_TRUE(console.empty());
 }
 
-TEST_F(SoundScene, TheEntitysStopHoldsTheSoundAndGoPlaysItOnFromThere) {
+TEST_F(SoundEntities, TheEntitysStopHoldsTheSoundAndGoPlaysItOnFromThere) {
     LoadSound("long", 2.0);
     LoadSound("short", 0.1);  // over before the stop
     struct Case {
@@ -114,7 +122,7 @@ TEST_F(SoundScene, TheEntitysStopHoldsTheSoundAndGoPlaysItOnFromThere) {
     }
 }
 
-TEST_F(SoundScene, AHoldThatEndedWithoutResumingDoesNotStopLaterCycling) {
+TEST_F(SoundEntities, AHoldThatEndedWithoutResumingDoesNotStopLaterCycling) {
     // Stopped by the script while held: the go does not restart it, and a later
     // PlaySound(true) cycles again.
     LoadSound("mid", 0.3);
@@ -125,23 +133,10 @@ TEST_F(SoundScene, AHoldThatEndedWithoutResumingDoesNotStopLaterCycling) {
     EXPECT_FALSE(LuaTrue("s:IsPlaying()"));
     Lua("s:PlaySound(true)");
     CSoundTrack* track = LuaObject<CSoundEntity>("s")->GetTrack();
-    int restarts = 0;
-    bool rewound = false;
-    float last = 0.0f;
-    for (int i = 0; i < 50; ++i) {
-        Frame();
-        const float p = track->GetPosition();
-        if (p + 0.05f < last) rewound = true;
-        if (rewound && p > 0.02f) {
-            ++restarts;
-            rewound = false;
-        }
-        last = p;
-    }
-    EXPECT_GE(restarts, 1);
+    EXPECT_GE(Restarts(track, 50), 1);
 }
 
-TEST_F(SoundScene, VolumesFollowTheEntityRuleWithTheSoundMaster) {
+TEST_F(SoundEntities, VolumesFollowTheEntityRuleWithTheSoundMaster) {
     LoadSound("beep", 0.5);
     audio->SetSoundVolume(0.5f);
     Lua("s = CreateSoundEntity('beep')");
@@ -177,7 +172,7 @@ TEST_F(SoundScene, VolumesFollowTheEntityRuleWithTheSoundMaster) {
     EXPECT_TRUE(LuaTrue("s:IsFading()"));
 }
 
-TEST_F(SoundScene, AnEntityWithoutASoundDoesNothing) {
+TEST_F(SoundEntities, AnEntityWithoutASoundDoesNothing) {
     Lua("n = CreateSoundEntity('no such sound')\n"
         "n:PlaySound(true) n:SetVolume(0.3) n:SetFading(true) n:SetFadingRate(5) n:Stop() n:Go() n:PauseSound()\n"
         "n:StopSound()\n");
@@ -191,7 +186,7 @@ TEST_F(SoundScene, AnEntityWithoutASoundDoesNothing) {
     EXPECT_TRUE(console.empty());
 }
 
-TEST_F(SoundScene, TheManagerOwnsTheEntityWhichIsNeverDrawnAndStopsItsSoundWhenItGoes) {
+TEST_F(SoundEntities, TheManagerOwnsTheEntityWhichIsNeverDrawnAndStopsItsSoundWhenItGoes) {
     LoadSound("long", 2.0);
     Lua("a = CreateSoundEntity('long') a:PlaySound(false)");
     CSoundEntity* a = LuaObject<CSoundEntity>("a");

@@ -15,6 +15,7 @@
 #include "engine/Core/Engine.h"
 #include "engine/Core/EntityManager.h"
 #include "engine/Core/HtmlLog.h"
+#include "lua_text.h"
 
 namespace soundtest {
 
@@ -66,16 +67,7 @@ protected:
     }
 
     void Lua(const std::string& chunk) { CScriptManager::Instance().DoString(chunk); }
-    // A Lua expression as text.
-    std::string LuaText(const std::string& expr) {
-        Lua("__probe = tostring(" + expr + ")");
-        lua_State* L = CScriptManager::GetLuaState();
-        lua_getglobal(L, "__probe");
-        const char* s = lua_tostring(L, -1);
-        std::string v = s ? s : "<none>";
-        lua_pop(L, 1);
-        return v;
-    }
+    std::string LuaText(const std::string& expr) { return qfsupport::LuaText(expr); }
     bool LuaTrue(const std::string& expr) { return LuaText(expr) == "true"; }
     // A global that points at a program object, as that object.
     template <class T>
