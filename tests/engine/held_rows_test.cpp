@@ -58,7 +58,9 @@ TEST(HeldRows, ReachTheSaveFolderElseTheGameFolder) {
         EXPECT_EQ(
             html.compare(html.size() - std::strlen(CHtmlLog::kClosingText), std::string::npos, CHtmlLog::kClosingText),
             0);
-        if (std::string(c.logAt) != "Log.html") EXPECT_FALSE(qf::FileExists(dir / "Log.html"));
+        if (std::string(c.logAt) != "Log.html") {
+            EXPECT_FALSE(qf::FileExists(dir / "Log.html"));
+        }
     }
 }
 

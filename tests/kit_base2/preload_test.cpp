@@ -228,7 +228,7 @@ TEST(PreloadScript, TheGlobalAndItsMethods) {
         EXPECT_EQ(luabind::type(found[2]), LUA_TNIL);
         EXPECT_TRUE(luabind::object_cast<bool>(luabind::globals(L)["enabled"]));
     }
-    Tessel::CScriptManager::Shutdown();
+    Tessel::CScriptManager::Reset();
     Tessel::CScriptManager::SetConsoleSink(nullptr);
 }
 

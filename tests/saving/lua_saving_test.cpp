@@ -20,7 +20,7 @@ protected:
         Tessel::CScriptManager::SetConsoleSink([this](const std::string& line) { console_.push_back(line); });
     }
     void TearDown() override {
-        Tessel::CScriptManager::Shutdown();
+        Tessel::CScriptManager::Reset();
         Tessel::CScriptManager::SetConsoleSink(nullptr);
         log_.reset();
         cwd_.reset();
@@ -246,7 +246,7 @@ TEST_F(LuaSavingTest, PlayerRecordProperties) {
     EXPECT_EQ(player->name, "Ann");
     EXPECT_FALSE(console_.empty());  // a read-only property: the script's error
 
-    Tessel::CScriptManager::Shutdown();
+    Tessel::CScriptManager::Reset();
     delete player;  // writes its own file with the tags it was given
     EXPECT_NE(ReadAll(dir_ / "data/Ann_state.xml").find("Name=\"from\" Value=\"other\""), std::string::npos);
     EXPECT_EQ(ReadAll(dir_ / "data/other_state.xml").find("fromScript"), std::string::npos);
