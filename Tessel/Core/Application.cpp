@@ -305,8 +305,13 @@ void CApplication::SetCursor(const std::shared_ptr<CCursor>& cursor) {
 }
 
 void CApplication::SetCursorMode(ECursorDisplayMode mode) {
-    // While the pointer is outside, a new mode is the one to bring back on its return.
-    if (m_mouseOutside) m_savedCursorMode = mode;
+    // While the pointer is outside, a new mode is the one to bring back on its return
+    // (the latest request wins over the mode from before it left). Until then the custom
+    // cursor stays off and the arrow shows, as for any mode.
+    if (m_mouseOutside) {
+        m_savedCursorMode = mode;
+        return;
+    }
     if (mode == m_cursorMode) return;
     m_cursorMode = mode;
     ApplyCursorMode(mode);
