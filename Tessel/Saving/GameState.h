@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "Tessel/Saving/XMLDocument.h"
+#include "xml/XMLDocument.h"
 
 namespace Tessel {
 

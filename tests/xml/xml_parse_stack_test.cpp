@@ -8,13 +8,13 @@
 #include <fstream>
 #include <string>
 
-#include "SavingTestSupport.h"
-#include "Tessel/Saving/XMLDocument.h"
 #include "child_process.h"
+#include "xml/XMLDocument.h"
+#include "xml_fixture.h"
 
 using Tessel::XMLDocument;
 using XMLElement = Tessel::XMLDocument::XMLElement;
-using namespace savingtest;
+using namespace xmltest;
 
 namespace {
 
