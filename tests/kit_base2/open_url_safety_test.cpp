@@ -21,6 +21,7 @@
 #include <thread>
 
 #include "Tessel/Core/Application.h"
+#include "address_space.h"
 #include "child_process.h"
 #include "engine/Core/HtmlLog.h"
 #include "file_text.h"
@@ -28,17 +29,7 @@
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
+using qfsupport::kAddressSanitizer;
 
 // A scratch game folder with a stand-in opener on PATH: it writes its argument and
 // whether descriptor 2000 reached it.
@@ -83,7 +74,7 @@ qfsupport::ChildOutput OpenInChild(const UrlFolder& dir, const std::function<int
 }
 
 TEST(OpenUrlSafety, OnlyTheHeadOfAHugeFileIsRead) {
-    if (kSanitized) GTEST_SKIP() << "the sanitizer's shadow memory needs an unlimited address space";
+    if (kAddressSanitizer) GTEST_SKIP() << "the sanitizer's shadow memory needs an unlimited address space";
     UrlFolder dir;
     {
         std::ofstream link(dir / "link.txt", std::ios::binary);
@@ -92,14 +83,7 @@ TEST(OpenUrlSafety, OnlyTheHeadOfAHugeFileIsRead) {
     ASSERT_EQ(::truncate((dir / "link.txt").c_str(), 4LL << 30), 0);  // 4 GB, sparse
     const qfsupport::ChildOutput run = OpenInChild(dir, [] {
         // Far less room than the file: reading it whole would fail.
-        std::ifstream status("/proc/self/status");
-        std::string line;
-        long long size = 0;
-        while (std::getline(status, line))
-            if (line.rfind("VmSize:", 0) == 0) size = std::stoll(line.substr(7)) * 1024;
-        const rlim_t limit = rlim_t(size + (256LL << 20));
-        rlimit as{limit, limit};
-        return ::setrlimit(RLIMIT_AS, &as) == 0 ? 0 : 3;
+        return qfsupport::LimitAddressSpace(256LL << 20) ? 0 : 3;
     });
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(dir.Opened(), "https://example.org/huge fd2000=closed\n");

@@ -7,44 +7,17 @@
 
 #include <memory>
 
-#include "SavingTestSupport.h"
 #include "Tessel/Core/ScriptManager.h"
 #include "Tessel/Saving/GameState.h"
 #include "Tessel/Saving/Player.h"
+#include "lua_saving_fixture.h"
 
 using namespace savingtest;
 using Tessel::CGameState;
 
 namespace {
 
-class GameStateRecordTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        cwd_.reset(new WorkingFolder(dir_.path()));
-        log_.reset(new LogFile(dir_ / "Log.html"));
-        Tessel::CScriptManager::SetConsoleSink([this](const std::string& line) { console_ += line + "\n"; });
-    }
-    void TearDown() override {
-        Tessel::CScriptManager::Reset();
-        Tessel::CScriptManager::SetConsoleSink(nullptr);
-        log_.reset();
-        cwd_.reset();
-    }
-    void Run(const std::string& chunk) { Tessel::CScriptManager::Instance().DoString(chunk); }
-    std::string Eval(const std::string& expr) {
-        Run("__probe = tostring(" + expr + ")");
-        lua_State* L = Tessel::CScriptManager::GetLuaState();
-        lua_getglobal(L, "__probe");
-        std::string v = lua_tostring(L, -1) ? lua_tostring(L, -1) : "<none>";
-        lua_pop(L, 1);
-        return v;
-    }
-
-    TempFolder dir_;
-    std::unique_ptr<WorkingFolder> cwd_;
-    std::unique_ptr<LogFile> log_;
-    std::string console_;
-};
+using GameStateRecordTest = LuaSavingTest;
 
 TEST_F(GameStateRecordTest, ChangesThroughTheRecordLandInTheStateAndItsFile) {
     Run(R"(
@@ -64,7 +37,7 @@ TEST_F(GameStateRecordTest, ChangesThroughTheRecordLandInTheStateAndItsFile) {
         collectgarbage()
         collectgarbage()
     )");
-    EXPECT_EQ(console_, "");
+    EXPECT_EQ(Console(), "");
     EXPECT_EQ(Eval("sizes"), "3 2");
     EXPECT_EQ(Eval("third"), "attic");
     EXPECT_EQ(Eval("missing"), "false");
@@ -108,7 +81,7 @@ TEST_F(GameStateRecordTest, KeptRecordOutlivesItsStateAndItsRemoval) {
         info = removed:GetSize() .. removed:Get(1) .. " " .. emptied:GetSize() .. " " .. cleared:Get(0) ..
                " " .. kept:GetSize() .. kept:Get(1)
     )");
-    EXPECT_EQ(console_, "");
+    EXPECT_EQ(Console(), "");
     EXPECT_EQ(Eval("info"), "2after 0 3 25");
     EXPECT_EQ(ReadAll(dir_ / "kept.xml"),
               "<GameState>\n"
@@ -137,7 +110,7 @@ TEST_F(GameStateRecordTest, PlayerStateAndCopiesKeepTheirOwnRecords) {
         other = nil
         collectgarbage()
     )");
-    EXPECT_EQ(console_, "");
+    EXPECT_EQ(Console(), "");
     EXPECT_EQ(player->gameState.GetState("found").GetValues(), (std::vector<std::string>{"lamp"}));
 
     CGameState a("a.xml");
@@ -160,7 +133,7 @@ TEST_F(GameStateRecordTest, PlayerStateTakesChangesThroughItsRecords) {
         local gs = P.gameState
         gs:GetState("found"):AddValue("lamp")
     )");
-    EXPECT_EQ(console_, "");
+    EXPECT_EQ(Console(), "");
     EXPECT_EQ(player->gameState.GetState("found").GetValues(), (std::vector<std::string>{"key", "map", "lamp"}));
     Tessel::CScriptManager::Reset();
     delete player;

@@ -3,11 +3,10 @@
 // an address space far smaller than a stack per element would need, and the deepest
 // accepted file still parses on that thread.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <fstream>
 #include <string>
 
+#include "address_space.h"
 #include "child_process.h"
 #include "xml/XMLDocument.h"
 #include "xml_fixture.h"
@@ -18,26 +17,7 @@ using namespace xmltest;
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
-
-// The process's address-space size in bytes, from /proc.
-long long VmSize() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmSize:", 0) == 0) return std::stoll(line.substr(7)) * 1024;
-    return -1;
-}
+using qfsupport::kAddressSanitizer;
 
 TEST(XmlParseStack, DeepestAcceptedFileParsesOnTheThread) {
     TempFolder dir;
@@ -57,7 +37,7 @@ TEST(XmlParseStack, DeepestAcceptedFileParsesOnTheThread) {
 }
 
 TEST(XmlParseStack, MillionElementsLoadUnderAnAddressSpaceLimit) {
-    if (kSanitized) GTEST_SKIP() << "the sanitizer's shadow memory needs an unlimited address space";
+    if (kAddressSanitizer) GTEST_SKIP() << "the sanitizer's shadow memory needs an unlimited address space";
     TempFolder dir;
     std::string text = "<r>";
     text.reserve(4000010);
@@ -68,9 +48,7 @@ TEST(XmlParseStack, MillionElementsLoadUnderAnAddressSpaceLimit) {
     text.shrink_to_fit();
     const qfsupport::ChildOutput run = qfsupport::RunInChild(dir.path() + "/", {}, [&](std::ostream& out) {
         // Room for the text, both trees and the thread, but not for a gigabyte of stack.
-        const long long limit = VmSize() + 900LL * 1024 * 1024;
-        rlimit as{rlim_t(limit), rlim_t(limit)};
-        if (::setrlimit(RLIMIT_AS, &as) != 0) return 3;
+        if (!qfsupport::LimitAddressSpace(900LL << 20)) return 3;
         XMLDocument doc("");
         const bool ok = doc.Load(dir / "big.xml");
         out << "loaded=" << ok << " error=" << doc.GetErrorId()
