@@ -50,9 +50,10 @@ public:
     // one process; the program never calls it.
     static void Reset();
 
-    // Where "add a line to the console and show it" goes. The console installs
-    // itself here; until then (and after SetConsoleSink(nullptr)) lines go to
-    // standard error.
+    // Where "add a line to the console and show it" goes. The console
+    // (Tessel/Core/Console.h) installs itself here before main() and makes itself
+    // on the first line once there is an entity manager; without a sink (after
+    // SetConsoleSink(nullptr)) lines go to standard error.
     typedef std::function<void(const std::string&)> ConsoleSink;
     static void SetConsoleSink(ConsoleSink sink);
 
