@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Tessel/AppKit/Entities/ParticleSystemEntity.h"
+#include "Tessel/AppKit/Screens/GameScreen.h"
 #include "Tessel/Core/Animation.h"
 #include "engine/Core/Engine.h"
 #include "engine/Core/EntityManager.h"
@@ -51,6 +52,7 @@ CGameObjectBase::CGameObjectBase(const std::string& name, CAnimation* animation,
 
 CGameObjectBase::~CGameObjectBase() {
     ResetParticleSystem();
+    if (CGameScreen* screen = GetOwningScreen()) screen->UnregisterGameObject(this);
     delete m_animation;
 }
 
