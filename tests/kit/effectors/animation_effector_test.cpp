@@ -5,29 +5,30 @@
 #include "engine/Core/Engine.h"
 #include "engine/Core/EntityManager.h"
 #include "engine/Core/HtmlLog.h"
-#include "scene_fixture.h"
+#include "game_object_fixture.h"
 
 using namespace qfscene;
+using qfapp::TempDir;
+using qfapp::ReadAll;
+using qfapp::WriteAll;
+using qfapp::WritePng;
+using qfscript::RunScript;
+using qfscript::ScriptRun;
 
 namespace {
 int LiveEntities() { return QuorFramework::CCountBase::GetLiveCount(); }
 
 class AnimationEffectorScene : public ::testing::Test {
 protected:
-    void SetUp() override {
-        PrepareGameFolder(dir);
-        SetEnv(env, "QF_FIXED_DT", "0.125");
-    }
     TempDir dir;
-    Env env = HeadlessEnv();
 };
 
 // Frame n's values are read after frame n's entity pass; what the script makes joins the
 // manager at the end of frame 1's pass, so frame 2 holds the first update.
 TEST_F(AnimationEffectorScene, DelayLifeWindowAndPlayAtByFrame) {
-    SetEnv(env, "QF_FRAMES", "27");
-    Scene scene;
-    scene.script = R"(
+    ScriptApp app = SceneApp(27);
+
+    app.script = R"(
         delayed = CreateAutoRegisterEntity()
         local e = CreateAnimationEffector()
         e:AttachTo(delayed) e:SetKey(1, 0, 0) e:SetKey(1, 1, 8) e:PlayAt(0.375)
@@ -52,26 +53,27 @@ TEST_F(AnimationEffectorScene, DelayLifeWindowAndPlayAtByFrame) {
                    '\nback ' .. atStart .. ' | ' .. table.concat(rows.back, ' ') .. '\n'
         end
     )";
-    ChildRun run = RunScene(dir, env, scene);
+    ScriptRun run = RunScript(dir, app);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     // Delay 0.375 at dt 0.125: frames 2 and 3 count it down, frame 4 runs the full dt.
     // Frame 10 reaches time 0.875, frame 11 the end (1.0), and x stays there.
-    EXPECT_EQ(Lines(run.results)[0], "x 0 0 0 1 2 3 4 5 6 7 8 8 8 8 8 8 8 8 8 8 8 8 8 8 8 8 8");
+    ASSERT_EQ(run.lines.size(), 3u) << run.lines[0];
+    EXPECT_EQ(run.lines[0], "x 0 0 0 1 2 3 4 5 6 7 8 8 8 8 8 8 8 8 8 8 8 8 8 8 8 8 8");
     // Window [1, 2]: times 0.125 (frame 2) ... 1.0 at frame 9 and 2.0 at frame 17 are
     // shown, both ends included; the entity stays visible until the first update.
-    EXPECT_EQ(Lines(run.results)[1], "shown 1 0 0 0 0 0 0 0 1 1 1 1 1 1 1 1 1 0 0 0 0 0 0 0 0 0 0");
+    EXPECT_EQ(run.lines[1], "shown 1 0 0 0 0 0 0 0 1 1 1 1 1 1 1 1 1 0 0 0 0 0 0 0 0 0 0");
     // Backward: PlayAt goes to the finish at once, then waits 0.25 s and runs back.
-    EXPECT_EQ(Lines(run.results)[2], "back 8 | 8 8 7 6 5 4 3 2 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0");
-    EXPECT_EQ(run.results.find("lua error"), std::string::npos) << run.results;
+    EXPECT_EQ(run.lines[2], "back 8 | 8 8 7 6 5 4 3 2 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0");
 }
 
 TEST_F(AnimationEffectorScene, ScriptConstructorsOwnershipAndAttachingByName) {
-    SetEnv(env, "QF_FRAMES", "4");
-    Scene scene;
-    scene.setUp = [](TestApp&) {
+    ScriptApp app = SceneApp(4);
+
+    app.setup = [](TestApp& a) {
+        InstallGameObjects(a);
         luabind::module(Tessel::CScriptManager::GetLuaState())[luabind::def("LiveEntities", &LiveEntities)];
     };
-    scene.script = R"(
+    app.script = R"(
         root = CreateAutoRegisterEntity() root:SetName('root')
         kid = CreateAutoRegisterEntity() kid:SetName('kid') kid:AttachTo(root)
         base = LiveEntities()
@@ -108,13 +110,13 @@ TEST_F(AnimationEffectorScene, ScriptConstructorsOwnershipAndAttachingByName) {
                 afterDestroy - base, afterDeletion - base)
         end
     )";
-    ChildRun run = RunScene(dir, env, scene);
+    ScriptRun run = RunScript(dir, app);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     // One more while owned, none once collected; the auto-registering one stays alive
     // after its collection, plays (root reached 40 in two updates) and goes only when
     // destroyed: still counted in the frame of DestroyEffectors, deleted in the next pass.
     // "kept" and "keptOwned" stay till the end.
-    EXPECT_EQ(run.results, "2 1 0 1 | root x 40 kid y 5 | 5 4\n");
+    EXPECT_EQ(run.lines, (std::vector<std::string>{"2 1 0 1 | root x 40 kid y 5 | 5 4"}));
     const std::string warning = CHtmlLog::LevelPrefix("blue", "Warning:") + "Attaching to a NULL object";
     EXPECT_NE(run.html.find(warning), std::string::npos);
     EXPECT_EQ(run.html.find(warning), run.html.rfind(warning));  // only the missing name

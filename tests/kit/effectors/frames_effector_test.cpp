@@ -4,9 +4,14 @@
 #include "engine/Core/Engine.h"
 #include "engine/Core/EntityManager.h"
 #include "engine/Core/HtmlLog.h"
-#include "scene_fixture.h"
+#include "game_object_fixture.h"
 
 using namespace qfscene;
+using qfapp::TempDir;
+using qfapp::WriteAll;
+using qfapp::WritePng;
+using qfscript::RunScript;
+using qfscript::ScriptRun;
 
 namespace {
 
@@ -42,24 +47,19 @@ const char* const kSceneLib = R"(
 
 class FramesEffectorScene : public ::testing::Test {
 protected:
-    void SetUp() override {
-        PrepareGameFolder(dir);
-        SetEnv(env, "QF_FIXED_DT", "0.125");
-        WritePng(dir / "strip.png", 72, 8, 0xFFFFFFFF);
-    }
+    void SetUp() override { WritePng(dir / "strip.png", 72, 8, 0xFFFFFFFF); }
     TempDir dir;
-    Env env = HeadlessEnv();
 };
 
 TEST_F(FramesEffectorScene, ModeTableAsFrameSequences) {
-    SetEnv(env, "QF_FRAMES", "29");  // 28 updates
-    Scene scene;
-    scene.script = std::string(kSceneLib) + R"(
+    ScriptApp app = SceneApp(29);  // 28 updates
+
+    app.script = std::string(kSceneLib) + R"(
         for _, mode in ipairs({0, 1, 4, 5, 8, 9, 12, 13, 2}) do
             Drive('mode' .. mode, mode, {{0, 0}, {1, 8}})
         end
     )";
-    ChildRun run = RunScene(dir, env, scene);
+    ScriptRun run = RunScript(dir, app);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     // Keys (0 -> 0) and (1 -> 8): one frame every 0.125 s. Starting at the first key
     // reaches it at once; starting at the last key (bit 0) waits the time between the
@@ -83,13 +83,13 @@ TEST_F(FramesEffectorScene, ModeTableAsFrameSequences) {
         // any other value: its bit 0 picks the start, it stops at the end it reaches
         "mode2 true: 0 1 2 3 4 5 6 7 8 8 8 8 8 8 8 8 8 8 8 8 8 8 8 8 8 8 8 8",
     };
-    EXPECT_EQ(Lines(run.results), want);
+    EXPECT_EQ(run.lines, want);
 }
 
 TEST_F(FramesEffectorScene, SingleKeysEqualFramesAndKeysOutsideTheAnimation) {
-    SetEnv(env, "QF_FRAMES", "11");  // 10 updates
-    Scene scene;
-    scene.script = std::string(kSceneLib) + R"(
+    ScriptApp app = SceneApp(11);  // 10 updates
+
+    app.script = std::string(kSceneLib) + R"(
         -- One key is both ends: every mode stops on reaching it.
         Drive('single0', 0, {{0.5, 4}})
         Drive('single4', 4, {{0.5, 4}})
@@ -116,7 +116,7 @@ TEST_F(FramesEffectorScene, SingleKeysEqualFramesAndKeysOutsideTheAnimation) {
                 drives[1].obj:GetAnimation():GetFrame() .. '\n' end
         end
     )";
-    ChildRun run = RunScene(dir, env, scene);
+    ScriptRun run = RunScript(dir, app);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::vector<std::string> want = {
         "single0 true: 0 1 2 3 4 4 4 4 4 4",
@@ -130,7 +130,7 @@ TEST_F(FramesEffectorScene, SingleKeysEqualFramesAndKeysOutsideTheAnimation) {
         // Stopped at its end, it still plays: true, and nothing changes.
         "replay true 4",
     };
-    EXPECT_EQ(Lines(run.results), want);
+    EXPECT_EQ(run.lines, want);
     const std::string warning = CHtmlLog::LevelPrefix("blue", "Warning:") + "Attaching to a NULL object";
     EXPECT_NE(run.html.find(warning), std::string::npos);
 }

@@ -3,11 +3,16 @@
 // pixel-exact IsIntersect, and its attached particle system.
 #include "Tessel/AppKit/Entities/ParticleSystemEntity.h"
 #include "engine/Core/CountBase.h"
+#include "game_object_fixture.h"
 #include "particle_file_fixture.h"
 #include "picture.h"
-#include "scene_fixture.h"
 
 using namespace qfscene;
+using qfapp::TempDir;
+using qfapp::WriteAll;
+using qfapp::WritePng;
+using qfscript::RunScript;
+using qfscript::ScriptRun;
 
 namespace {
 const uint32_t kBlack = 0xFF000000, kRed = 0xFFFF0000, kGreen = 0xFF00FF00;
@@ -15,29 +20,17 @@ const uint32_t kBlack = 0xFF000000, kRed = 0xFFFF0000, kGreen = 0xFF00FF00;
 class GameObjectScene : public ::testing::Test {
 protected:
     void SetUp() override {
-        PrepareGameFolder(dir);
-        SetEnv(env, "QF_FIXED_DT", "0.125");
         WritePng(dir / "red.png", 16, 16, kRed);
         WritePng(dir / "green.png", 16, 16, kGreen);
         WritePng(dir / "bar.png", 32, 8, kRed);
     }
-    std::vector<uint32_t> Shot(const std::string& name) {
-        int w = 0, h = 0;
-        std::vector<uint32_t> px = ReadPng(dir / name, w, h);
-        EXPECT_EQ(w, 1024);
-        EXPECT_EQ(h, 768);
-        if (px.size() != size_t(1024) * 768) px.assign(size_t(1024) * 768, 0);
-        return px;
-    }
     TempDir dir;
-    Env env = HeadlessEnv();
 };
 
 TEST_F(GameObjectScene, CreationStateAngleOpacityAndClipping) {
-    SetEnv(env, "QF_FRAMES", "3");
-    SetEnv(env, "QF_SHOTS", "3:" + (dir / "shot.png"));
-    Scene scene;
-    scene.script = R"(
+    ScriptApp app = SceneApp(3);
+    app.shots = {3};
+    app.script = R"(
         local function Pic(name) return CreateAnimationByTextureName(name) end
         shown = NewGameObject('shown', Pic('red.png'), 100, 100, 0, 0, 1, 1)
         local clearPic = Pic('red.png') clearPic:SetColor('0x00FFFFFF')
@@ -67,12 +60,13 @@ TEST_F(GameObjectScene, CreationStateAngleOpacityAndClipping) {
                 bar:GetAngle(), wide:GetScaleX(), wide:GetScaleY())
         end
     )";
-    ChildRun run = RunScene(dir, env, scene);
+    ScriptRun run = RunScript(dir, app);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     // Frame 1 joins; frames 2 and 3 update: the first update after Play does not advance.
-    EXPECT_EQ(run.results, "opacity 1 0 | playing true false frame 1 | angle 1.5708 scale 2 0.5\n");
+    EXPECT_EQ(run.lines,
+              (std::vector<std::string>{"opacity 1 0 | playing true false frame 1 | angle 1.5708 scale 2 0.5"}));
+    ASSERT_EQ(run.pictures.count(3), 1u);
 
-    const std::vector<uint32_t> shot = Shot("shot.png");
     struct Probe {
         int x, y;
         uint32_t want;
@@ -98,17 +92,16 @@ TEST_F(GameObjectScene, CreationStateAngleOpacityAndClipping) {
         {300, 295, kBlack, "wide is 8 high"},
         {316, 300, kBlack, "wide is 32 wide"},
     };
-    for (const Probe& p : probes) EXPECT_TRUE(qfsupport::Near(ShotPixel(shot, p.x, p.y), p.want, 2)) << p.what;
+    for (const Probe& p : probes) EXPECT_TRUE(qfsupport::Near(run.Pixel(3, p.x, p.y), p.want, 2)) << p.what;
 }
 
 TEST_F(GameObjectScene, IsIntersectTable) {
-    SetEnv(env, "QF_FRAMES", "1");
+    ScriptApp app = SceneApp(1);
     WritePng(dir / "square.png", 10, 10, kRed);
     WritePng(dir / "veil.png", 10, 10, 0xC8FF0000);  // alpha 200
     WritePng(dir / "atlas.png", 20, 10, kRed);
     WritePng(dir / "thin.png", 30, 4, kRed);
-    Scene scene;
-    scene.script = R"(
+    app.script = R"(
         local n = 0
         local function Obj(tex, x, y, angle, rect)
             n = n + 1
@@ -143,28 +136,27 @@ TEST_F(GameObjectScene, IsIntersectTable) {
         Case('unlockable', a, Obj('square.png', 100, 100, 0, {5, 0, 10, 10}), 0)
         function Report() return table.concat(rows, '\n') .. '\n' end
     )";
-    ChildRun run = RunScene(dir, env, scene);
+    ScriptRun run = RunScript(dir, app);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::vector<std::string> want = {
         "one-column true true",    "apart false false",         "one-row true true",  "far false false",
         "threshold-254 true true", "threshold-255 false false", "veil-199 true true", "veil-200 false false",
         "atlas true true",         "turned true true",          "lying false false",  "unlockable false false",
     };
-    EXPECT_EQ(Lines(run.results), want);
+    EXPECT_EQ(run.lines, want);
 }
 
 TEST_F(GameObjectScene, AttachedParticleSystems) {
-    SetEnv(env, "QF_FRAMES", "5");
-    SetEnv(env, "QF_SEED", "7");
+    ScriptApp app = SceneApp(5);
     WritePng(dir / "white.png", 16, 16, 0xFFFFFFFF);
     WriteAll(dir / "dots.psi", qfparticles::PsiBytes(qfparticles::PsiSettings()));
-    Scene scene;
-    scene.resourceScript = qfparticles::DotResources();
-    scene.setUp = [](TestApp&) {
+    app.resources = qfparticles::DotResources();
+    app.setup = [](TestApp& a) {
+        InstallGameObjects(a);
         luabind::module(Tessel::CScriptManager::GetLuaState())[luabind::def(
             "LiveEntities", +[] { return QuorFramework::CCountBase::GetLiveCount(); })];
     };
-    scene.script = R"(
+    app.script = R"(
         local rows = {}
         local function Row(text) table.insert(rows, text) end
         local screen = CreateAutoRegisterEntity() screen:SetName('screen')
@@ -218,7 +210,7 @@ TEST_F(GameObjectScene, AttachedParticleSystems) {
         end
         function Report() return table.concat(rows, '\n') .. '\n' end
     )";
-    ChildRun run = RunScene(dir, env, scene);
+    ScriptRun run = RunScript(dir, app);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::vector<std::string> want = {
         "plain true parent screen z 0.001 at 0 0",
@@ -228,6 +220,6 @@ TEST_F(GameObjectScene, AttachedParticleSystems) {
         "dropped false",
         "deleted 3",
     };
-    EXPECT_EQ(Lines(run.results), want);
+    EXPECT_EQ(run.lines, want);
 }
 }  // namespace

@@ -7,12 +7,17 @@
 #include "engine/Core/Engine.h"
 #include "engine/Core/EntityManager.h"
 #include "engine/Core/HtmlLog.h"
+#include "game_object_fixture.h"
 #include "hgeparticle.h"
 #include "particle_file_fixture.h"
 #include "picture.h"
-#include "scene_fixture.h"
 
 using namespace qfscene;
+using qfapp::TempDir;
+using qfapp::WriteAll;
+using qfapp::WritePng;
+using qfscript::RunScript;
+using qfscript::ScriptRun;
 using Tessel::CParticleSystemEntity;
 
 namespace {
@@ -40,8 +45,9 @@ std::string Velocity(const CParticleSystemEntity* e) {
 }
 int LiveEntities() { return QuorFramework::CCountBase::GetLiveCount(); }
 
-void RegisterProbes(TestApp&) {
+void RegisterProbes(TestApp& app) {
     using luabind::def;
+    InstallGameObjects(app);
     luabind::module(
         Tessel::CScriptManager::GetLuaState())[def("Alive", &Alive), def("Position", &Position), def("Age", &Age),
                                                def("Direction", &Direction), def("Velocity", &Velocity),
@@ -50,29 +56,26 @@ void RegisterProbes(TestApp&) {
 
 class ParticleScene : public ::testing::Test {
 protected:
-    void SetUp() override {
-        PrepareGameFolder(dir);
-        SetEnv(env, "QF_FIXED_DT", "0.125");
-        SetEnv(env, "QF_SEED", "11");
-        WritePng(dir / "white.png", 16, 16, 0xFFFFFFFF);
-        scene.resourceScript = qfparticles::DotResources();
-        scene.setUp = &RegisterProbes;
+    void SetUp() override { WritePng(dir / "white.png", 16, 16, 0xFFFFFFFF); }
+    ScriptApp ParticleApp(int frames) {
+        ScriptApp app = SceneApp(frames);
+        app.resources = qfparticles::DotResources();
+        app.setup = &RegisterProbes;
+        return app;
     }
     void WritePsi(const std::string& name, const qfparticles::PsiSettings& s) {
         WriteAll(dir / name, qfparticles::PsiBytes(s));
     }
     TempDir dir;
-    Env env = HeadlessEnv();
-    Scene scene;
 };
 
 TEST_F(ParticleScene, EmissionAngleScaleAndHiding) {
-    SetEnv(env, "QF_FRAMES", "8");
+    ScriptApp app = ParticleApp(8);
     qfparticles::PsiSettings moving;
     moving.speedMin = moving.speedMax = 100.0f;
     moving.lifetime = 100.0f;  // a finite life, so the age counts the updates
     WritePsi("moving.psi", moving);
-    scene.script = R"(
+    app.script = R"(
         rows = {}
         local function Row(t) table.insert(rows, t) end
 
@@ -108,7 +111,7 @@ TEST_F(ParticleScene, EmissionAngleScaleAndHiding) {
             return table.concat(rows, '\n') .. '\n'
         end
     )";
-    ChildRun run = RunScene(dir, env, scene);
+    ScriptRun run = RunScript(dir, app);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::vector<std::string> want = {
         // Direction 0 sends particles up; a parent turned a quarter sends them right,
@@ -122,16 +125,16 @@ TEST_F(ParticleScene, EmissionAngleScaleAndHiding) {
         // Hidden after frame 3 and shown after frame 5: frames 4 and 5 do not advance it.
         "age -2 0 0.125 0.125 0.125 0.25 0.375 0.5",
     };
-    EXPECT_EQ(Lines(run.results), want);
+    EXPECT_EQ(run.lines, want);
 }
 
 TEST_F(ParticleScene, OpacityScaledDrawing) {
-    SetEnv(env, "QF_FRAMES", "4");
-    SetEnv(env, "QF_SHOTS", "4:" + (dir / "shot.png"));
+    ScriptApp app = ParticleApp(4);
+    app.shots = {4};
     qfparticles::PsiSettings one;  // one particle, standing still
     one.lifetime = 0.2f;
     WritePsi("one.psi", one);
-    scene.script = R"(
+    app.script = R"(
         local half = CreateAutoRegisterEntity() half:SetOpacity(0.5)
         local faded = CreateParticleSystemEntity('one.psi', 'dot') faded:AttachTo(half) faded:SetXY(200, 300)
         faded:AffectedByOpacity(true)
@@ -141,23 +144,21 @@ TEST_F(ParticleScene, OpacityScaledDrawing) {
         none:AffectedByOpacity(true)
         function Report() return Alive(faded) .. ' ' .. Alive(plain) .. ' ' .. Alive(none) .. '\n' end
     )";
-    ChildRun run = RunScene(dir, env, scene);
+    ScriptRun run = RunScript(dir, app);
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.results, "1 1 1\n");
-    int w = 0, h = 0;
-    const std::vector<uint32_t> shot = ReadPng(dir / "shot.png", w, h);
-    ASSERT_EQ(shot.size(), size_t(1024) * 768);
+    EXPECT_EQ(run.lines, (std::vector<std::string>{"1 1 1"}));
+    ASSERT_EQ(run.pictures.count(4), 1u);
     // White at alpha 1 x 0.5 (127 after truncation) over black; the normal render knows
     // no opacity; a screen opacity of 0 draws nothing.
-    EXPECT_TRUE(qfsupport::Near(ShotPixel(shot, 200, 300), 0xFF7F7F7F, 2));
-    EXPECT_TRUE(qfsupport::Near(ShotPixel(shot, 400, 300), 0xFFFFFFFF, 2));
-    EXPECT_TRUE(qfsupport::Near(ShotPixel(shot, 600, 300), 0xFF000000, 0));
+    EXPECT_TRUE(qfsupport::Near(run.Pixel(4, 200, 300), 0xFF7F7F7F, 2));
+    EXPECT_TRUE(qfsupport::Near(run.Pixel(4, 400, 300), 0xFFFFFFFF, 2));
+    EXPECT_TRUE(qfsupport::Near(run.Pixel(4, 600, 300), 0xFF000000, 0));
 }
 
 TEST_F(ParticleScene, MissingFileSpriteOrSystem) {
-    SetEnv(env, "QF_FRAMES", "4");
+    ScriptApp app = ParticleApp(4);
     WritePsi("dots.psi", qfparticles::PsiSettings());
-    scene.script = R"(
+    app.script = R"(
         noFile = CreateParticleSystemEntity('missing.psi', 'dot')
         noSprite = CreateParticleSystemEntity('dots.psi', 'nosuchsprite')
         before = LiveEntities()
@@ -171,10 +172,10 @@ TEST_F(ParticleScene, MissingFileSpriteOrSystem) {
             return Alive(noFile) .. ' ' .. Alive(noSprite) .. ' ' .. whileMade .. ' ' .. collected .. '\n'
         end
     )";
-    ChildRun run = RunScene(dir, env, scene);
+    ScriptRun run = RunScript(dir, app);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     // No file: a system that emits nothing. No sprite: it emits, draws nothing.
-    EXPECT_EQ(run.results, "0 2 1 0\n");
+    EXPECT_EQ(run.lines, (std::vector<std::string>{"0 2 1 0"}));
     EXPECT_NE(run.html.find(CHtmlLog::LevelPrefix("blue", "Warning:") +
                             "CParticleSystemEntity: the particle system \"missing.psi\" could not be read; it emits "
                             "nothing."),
