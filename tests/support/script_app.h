@@ -27,7 +27,7 @@ struct ScriptApp {
     std::string dt = "0.25";                        // QF_FIXED_DT
     std::string input;                              // QF_INPUT lines, "" for none
     std::vector<int> shots;                         // frames whose pictures are kept
-    std::string resources;                          // a resource script's text, "" for none
+    std::string resources = "; none\n";             // the resource script's text
     std::function<void(TestApp&)> setup;            // after Init, before the script
     std::function<void(TestApp&, int)> afterFrame;  // after OnFrame
     std::function<void(TestApp&)> beforeShutdown;   // after the main loop

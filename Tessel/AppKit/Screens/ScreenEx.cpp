@@ -88,16 +88,20 @@ CAnimExEntity* CScreenEx::CreateAnimationByRef(const std::string& name) {
     return entity;
 }
 
+bool CScreenEx::IsManaged(const CEntity* entity) {
+    EntityManager* manager = entity ? entity->GetManager() : nullptr;
+    if (!manager) return false;
+    const std::vector<CEntity*>& joined = manager->GetEntities();
+    const std::vector<CEntity*>& added = manager->GetAddedThisFrame();
+    return std::find(joined.begin(), joined.end(), entity) != joined.end() ||
+           std::find(added.begin(), added.end(), entity) != added.end();
+}
+
 void CScreenEx::AttachElement(CEntity* entity) {
     if (!entity) return;
-    if (EntityManager* manager = GetManager()) {
-        // An entity the manager owns already (a factory's) is only attached.
-        const std::vector<CEntity*>& joined = manager->GetEntities();
-        const std::vector<CEntity*>& added = manager->GetAddedThisFrame();
-        if (std::find(joined.begin(), joined.end(), entity) == joined.end() &&
-            std::find(added.begin(), added.end(), entity) == added.end())
-            manager->AddEntity(entity);
-    }
+    // An entity the manager owns already (a factory's) is only attached.
+    if (!IsManaged(entity))
+        if (EntityManager* manager = GetManager()) manager->AddEntity(entity);
     entity->AttachTo(this);
 }
 

@@ -57,6 +57,8 @@ public:
 
     // Hands an entity that a script built to the entity manager and attaches it.
     void AttachElement(QuorFramework::CEntity* entity);
+    // Whether the entity manager owns the entity already (joined, or joining).
+    static bool IsManaged(const QuorFramework::CEntity* entity);
 
     void SetDelegate(CScreenExDelegate* delegate) { m_delegate = delegate; }
     CScreenExDelegate* GetDelegate() const { return m_delegate; }

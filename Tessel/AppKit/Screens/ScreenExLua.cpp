@@ -1,10 +1,35 @@
+#include <stdexcept>
+
 #include "Tessel/AppKit/Entities/AnimExEntity.h"
 #include "Tessel/AppKit/Screens/ScreenEx.h"
 #include "Tessel/Core/ScriptManager.h"
 
-#include <luabind/adopt_policy.hpp>
-
 namespace Tessel {
+namespace {
+// An entity that a script constructor made belongs to Lua: the screen's entity manager
+// takes it over, so Lua gives up its ownership first (the collector would delete it
+// again). Entities held by plain pointer (a factory's) are only handed on.
+void AttachElementFromScript(CScreenEx& screen, const luabind::object& value) {
+    if (!value.is_valid() || luabind::type(value) == LUA_TNIL) return;
+    boost::optional<QuorFramework::CEntity*> entity = luabind::object_cast_nothrow<QuorFramework::CEntity*>(value);
+    if (!entity) throw std::invalid_argument("AttachElement: the argument is not an entity");
+    if (CScreenEx::IsManaged(*entity)) {
+        screen.AttachElement(*entity);
+        return;
+    }
+    lua_State* L = value.interpreter();
+    value.push(L);
+    if (luabind::detail::object_rep* rep = luabind::detail::get_instance(L, -1)) {
+        try {
+            rep->release();
+        } catch (const std::runtime_error&) {
+            // Held by plain pointer: Lua never owned it.
+        }
+    }
+    lua_pop(L, 1);
+    screen.AttachElement(*entity);
+}
+}  // namespace
 
 bool CScreenEx::RegisterLuaClass() {
     using namespace luabind;
@@ -18,8 +43,7 @@ bool CScreenEx::RegisterLuaClass() {
                   .def("CreateAnimation", &CScreenEx::CreateAnimation)
                   .def("CreateAnimationByRef", &CScreenEx::CreateAnimationByRef)
                   .def("Finish", &CScreenEx::Finish)
-                  // The entity manager takes over an entity that Lua owned.
-                  .def("AttachElement", &CScreenEx::AttachElement, adopt(_2)),
+                  .def("AttachElement", &AttachElementFromScript),
               // A plain pointer: the entity manager owns the screen, not Lua.
               def("CreateScreen", &CreateScreen)];
     return true;
