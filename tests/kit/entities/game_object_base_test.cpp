@@ -95,6 +95,45 @@ TEST_F(GameObjectScene, CreationStateAngleOpacityAndClipping) {
     for (const Probe& p : probes) EXPECT_TRUE(qfsupport::Near(run.Pixel(3, p.x, p.y), p.want, 2)) << p.what;
 }
 
+TEST_F(GameObjectScene, SetAnimationKeepsTheObjectScriptsAndEffectorsHold) {
+    ScriptApp app = SceneApp(9);
+    WritePng(dir / "strip.png", 72, 8, kRed);
+    app.script = R"(
+        local function Strip(frames)
+            local a = CreateAnimationByTextureName('strip.png') a:SetFrames(frames) return a
+        end
+        obj = NewGameObject('driven', Strip(9), 100, 100, 0, 0, 1, 1)
+        source = NewGameObject('source', Strip(4), 300, 100, 0, 0, 1, 1)
+        held = obj:GetAnimation()
+        local fx = CreateFramesEffector()
+        fx:SetKey(0, 0) fx:SetKey(1, 8) fx:AttachToGameObject(obj) fx:Play()
+        -- Paused, so only the script's calls update it.
+        manual = NewGameObject('manual', Strip(4), 500, 100, 0, 0, 1, 1)
+        manual:GetAnimation():SetSpeed(8) manual:GetAnimation():Play() manual:Stop()
+        local frames, steps = {}, {}
+        function OnFrame(n)
+            if n == 4 then obj:SetAnimation(source:GetAnimation()) end
+            if n >= 2 then table.insert(frames, held:GetFrame()) end
+            manual:Update(0.125)
+            table.insert(steps, manual:GetAnimation():GetFrame())
+        end
+        function Report()
+            return obj:GetName() .. ' frames ' .. held:GetFrames() .. ': ' .. table.concat(frames, ' ') ..
+                   '\nmanual ' .. table.concat(steps, ' ') .. '\n'
+        end
+    )";
+    ScriptRun run = RunScript(dir, app);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<std::string> want = {
+        // Frames 0 1 (2, replaced in frame 4 by the four-frame copy at its frame 0),
+        // which the effector still drives, its last key now the animation's last frame.
+        "driven frames 4: 0 1 0 1 2 3 3 3",
+        // The first update after Play does not advance; then one frame per 1/8 s.
+        "manual 0 1 2 3 0 1 2 3 0",
+    };
+    EXPECT_EQ(run.lines, want);
+}
+
 TEST_F(GameObjectScene, IsIntersectTable) {
     ScriptApp app = SceneApp(1);
     WritePng(dir / "square.png", 10, 10, kRed);
