@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Tessel/AppKit/Entities/GameObjectBase.h"
+#include "Tessel/Core/Animation.h"
 #include "Tessel/Core/Application.h"
 #include "engine/Core/HtmlLog.h"
 
@@ -45,6 +46,7 @@ CGameObjectBase* CGameScreen::CreateObject(const std::string& name, CAnimation* 
     if (!factory) {
         CHtmlLog::Instance().Error("CGameScreen::CreateObject: no game-object factory is installed; \"" + name +
                                    "\" was not made.");
+        delete animation;  // handed over for the object that is not made
         return nullptr;
     }
     if (!animation) {

@@ -27,7 +27,8 @@ public:
     // The first registered object of exactly that name, or null.
     CGameObjectBase* GetObject(const std::string& name) const;
     bool HasObject(const std::string& name) const;
-    // An object made by the application's factory (angle in degrees) and registered.
+    // An object made by the application's factory (angle in degrees) and registered. The
+    // animation is handed over: the object adopts it, and without a factory it is freed.
     // Null with an Error row when there is no factory or no animation.
     CGameObjectBase* CreateObject(const std::string& name, CAnimation* animation, float x, float y, float z,
                                   float angle, float scaleX, float scaleY);

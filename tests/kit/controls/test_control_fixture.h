@@ -17,9 +17,11 @@ inline int& Frame() {
 
 class TestControl : public Tessel::CGUIControl {
 public:
+    // The hook may delete the control (a script-made one the collector takes): nothing
+    // touches it after the hook.
     void OnMouseOver(bool over) override {
-        Report("over", over, m_hovered);
         Tessel::CGUIControl::OnMouseOver(over);
+        Report("over", over, m_hovered);
     }
     void OnMouseLeftButton(bool pressed) override {
         Report("left", pressed, m_leftPressed);
@@ -39,8 +41,9 @@ private:
             qfscript::Emit(std::to_string(Frame()) + " " + m_name + " " + what + " " + (value ? "true" : "false") +
                            " hovered=" + (m_hovered ? "1" : "0") + " flag=" + (flag ? "1" : "0"));
         if (m_hook.is_valid() && luabind::type(m_hook) == LUA_TTABLE) {
-            const luabind::object hook = m_hook;  // the hook may replace itself
-            Tessel::CScriptManager::Instance().CallMethod(hook, "Event", m_name, std::string(what), value);
+            const luabind::object hook = m_hook;  // copies: the call may delete this control
+            const std::string name = m_name;
+            Tessel::CScriptManager::Instance().CallMethod(hook, "Event", name, std::string(what), value);
         }
     }
 

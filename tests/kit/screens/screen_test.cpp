@@ -24,13 +24,6 @@ using Tessel::CScreenEx;
 namespace {
 
 const char kPrelude[] = R"LUA(
-frame = 1
-local steps = {}
-function At(f, fn) steps[f] = fn end
-function OnFrame(f)
-  if steps[f] then steps[f]() end
-  frame = f + 1
-end
 function Screen(name)
   local s = CreateScreen() s:SetName(name)
   return s
@@ -416,13 +409,27 @@ G:UnregisterGameObject(lamp) G:RemoveObject("nothing") G:DeleteObject("nothing")
 Emit("unknown " .. tostring(G:GetObject("nothing")))
 G:RegisterGameObject(lamp)
 Emit("registered again: " .. lamp:GetParent():GetName())
-At(2, function() Emit("vase alive " .. tostring(Exists("vase"))) end)
+At(2, function()
+  Emit("vase alive " .. tostring(Exists("vase")))
+  lamp:Detach()  -- still registered, no longer a child
+  G:Destroy()
+end)
+At(3, function() Emit("G alive " .. tostring(Exists("G")) .. ", lamp alive " .. tostring(Exists("lamp"))) end)
+At(4, function() lamp:Destroy() end)
+At(5, function() Emit("lamp alive " .. tostring(Exists("lamp"))) end)
 )LUA";
-    ScriptApp app = ScreenApp(script, 2);
+    ScriptApp app = ScreenApp(script, 5);
     app.setup = [](TestApp& a) {
         SetUpScreens(a);
         a.SetFactory(new TestFactory());
         Tessel::CScriptManager::Instance().SetGlobal("G", new Tessel::CGameScreen("G"));
+    };
+    // The registry's screen pointer, as the objects hold it.
+    app.afterFrame = [](TestApp& a, int frame) {
+        auto* lamp = dynamic_cast<Tessel::CAutoRegisterEntity*>(a.GetEntityManager()->FindEntity("lamp"));
+        if (lamp && (frame == 2 || frame == 3))
+            Emit(std::string("lamp's screen ") +
+                 (lamp->GetOwningScreen() ? lamp->GetOwningScreen()->GetName() : "none"));
     };
     ScriptRun run = RunScript(dir, app);
     ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -430,7 +437,8 @@ At(2, function() Emit("vase alive " .. tostring(Exists("vase"))) end)
               (std::vector<std::string>{"factory vase 10 20 3 3.14159274 1 2", "angle 3.14159274 parent G",
                                         "has true false same true", "factory lamp 0 0 0 1.57079637 1 1",
                                         "removed: has false parent nil alive true", "deleted: has false parent nil",
-                                        "unknown nil", "registered again: G", "vase alive false"}));
+                                        "unknown nil", "registered again: G", "vase alive false", "lamp's screen G",
+                                        "G alive false, lamp alive true", "lamp's screen none", "lamp alive false"}));
 }
 
 TEST_F(ScreenRun, CreateObjectWithoutAFactoryOrAnimationIsRefused) {
@@ -451,6 +459,42 @@ At(2, function() Emit("no animation: " .. tostring(G:CreateObject("lamp", nil, 0
               std::string::npos);
     EXPECT_NE(run.html.find("CGameScreen::CreateObject: \"lamp\" has no animation and was not made."),
               std::string::npos);
+}
+
+// What derived screens get: the show hook before the fade, the finish hook before the
+// delegate (once), and no hook for a finish reported from the deletion.
+class HookScreen : public CScreenEx {
+public:
+    explicit HookScreen(const std::string& name) : CScreenEx(name) {}
+    void OnScreenShow() override { Emit("OnScreenShow " + m_name + " " + ScreenState(this)); }
+    void OnScreenFinish() override { Emit("OnScreenFinish " + m_name); }
+};
+
+HookScreen* CreateHookScreen(const std::string& name) { return new HookScreen(name); }
+
+TEST_F(ScreenRun, HooksOfDerivedScreens) {
+    const std::string script = R"LUA(
+function ScreenDidFinish(s) Emit("ScreenDidFinish " .. s:GetName()) end
+local h = CreateHookScreen("H") h:SetOpacity(0) h:Hide()
+h:Show()
+Emit("shown " .. ScreenState(h))
+Controller:SetCurrentScreen(h)
+h:Finish() h:Finish()
+local k = CreateHookScreen("K") Controller:SetCurrentScreen(k)
+k:Destroy()
+)LUA";
+    ScriptApp app = ScreenApp(script, 2);
+    app.setup = [](TestApp& a) {
+        SetUpScreens(a);
+        using namespace luabind;
+        module(Tessel::CScriptManager::GetLuaState())[class_<HookScreen, CScreenEx>("HookScreen"),
+                                                      def("CreateHookScreen", &CreateHookScreen)];
+    };
+    ScriptRun run = RunScript(dir, app);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.lines, (std::vector<std::string>{"OnScreenShow H op=0 in=0 out=0 hidden=1 paused=0 focus=0",
+                                                   "shown op=0 in=1 out=0 hidden=0 paused=0 focus=0",
+                                                   "OnScreenFinish H", "ScreenDidFinish H", "ScreenDidFinish K"}));
 }
 
 }  // namespace
