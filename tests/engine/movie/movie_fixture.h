@@ -1,7 +1,6 @@
 // Ogg Theora movies written on the spot with libtheora's encoder (solid or patterned
-// frames, any picture offset and pixel format, optional extra streams), and an engine
-// on the platform started headless on the real renderer, with its entity and audio
-// managers, a scratch folder, the HTML log and read-back of the picture.
+// frames, any picture offset and pixel format, optional extra streams), and the
+// headless engine to play them in.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,18 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "core/hge_impl.h"
-#include "engine/Audio/AudioManager.h"
-#include "engine/Core/Engine.h"
-#include "engine/Core/EntityManager.h"
-#include "engine/Core/HtmlLog.h"
-#include "file_text.h"
-#include "gl/gfx_device.h"
-#include "hge.h"
-#include "log_rows.h"
-#include "picture.h"
-#include "qf_hooks.h"
-#include "temp_dir.h"
+#include "headless_engine.h"
 
 namespace movietest {
 
@@ -190,69 +178,18 @@ inline bool WriteSound(const std::string& path, double seconds, int format = SF_
     return sf_close(file) == 0;
 }
 
-class MovieTest : public ::testing::Test {
+class MovieTest : public qfsupport::HeadlessEngineTest {
 protected:
     void SetUp() override {
-        for (const char* v : {"QF_FIXED_DT", "QF_FRAMES", "QF_INPUT", "QF_SHOTS", "QF_DESKTOP", "QF_GAME_DIR"})
-            ::unsetenv(v);
-        qf::ReloadHooks();
-        OpenScratchLog(Path("Log.html"));
-        engine_ = new QuorFramework::CEngine();
-        hge_ = engine_->GetHGE();
-        ASSERT_NE(hge_, nullptr);
-        hge_->System_SetState(HGE_WINDOWED, true);
-        hge_->System_SetState(HGE_SCREENWIDTH, 1024);
-        hge_->System_SetState(HGE_SCREENHEIGHT, 768);
-        hge_->System_SetState(HGE_TEXTUREFILTER, false);
-        hge_->System_SetState(HGE_DONTSUSPEND, true);
-        hge_->System_SetState(HGE_LOGFILE, Path("app.log").c_str());
-        engine_->m_drawCursorSprite = false;
-        engine_->m_pEntityManager = new QuorFramework::EntityManager();
-        engine_->m_pAudioManager = new QuorFramework::AudioManager();
-        engine_->m_pAudioManager->OpenDevice();
-        ASSERT_TRUE(hge_->System_Initiate()) << hge_->System_GetErrorMessage();
-        dev_ = static_cast<HGE_Impl*>(hge_)->Gfx();
-        ASSERT_NE(dev_, nullptr);
+        HeadlessEngineTest::SetUp();
+        Start();
     }
-
-    void TearDown() override {
-        delete engine_;
-        engine_ = nullptr;
-        CHtmlLog::Instance().Reset();
-    }
-
-    std::string Path(const std::string& name) const { return dir_.folder() + "/" + name; }
 
     std::string Movie(const std::string& name, const MovieSpec& spec) {
         const std::string path = Path(name);
         EXPECT_TRUE(WriteMovie(path, spec)) << path;
         return path;
     }
-
-    // One scene: the background, then whatever draw does; the picture is read back.
-    void Draw(const std::function<void()>& draw, DWORD background = 0xFF000000) {
-        ASSERT_TRUE(hge_->Gfx_BeginScene());
-        hge_->Gfx_Clear(background);
-        draw();
-        hge_->Gfx_EndScene();
-        qfsupport::ReadPicture(dev_, picture_);
-    }
-
-    DWORD At(int x, int y) const { return picture_[size_t(y) * 1024 + size_t(x)] | 0xFF000000u; }
-
-    // The Warning rows of the HTML log, in order.
-    std::vector<std::string> Warnings() const {
-        std::vector<std::string> out;
-        for (const LogRow& row : ReadLogRows(Path("Log.html")))
-            if (row.level == "Warning") out.push_back(row.text);
-        return out;
-    }
-
-    qfsupport::TempDir dir_{"qf-movie-"};
-    QuorFramework::CEngine* engine_ = nullptr;
-    HGE* hge_ = nullptr;
-    qfgl::GfxDevice* dev_ = nullptr;
-    std::vector<DWORD> picture_;
 };
 
 }  // namespace movietest
