@@ -346,6 +346,56 @@ TEST_F(MovieEntityTest, ChromaFollowsThePixelFormat) {
     }
 }
 
+TEST_F(MovieEntityTest, EveryPixelIsTheFormulasColour) {
+    // Grain over the whole range, odd sizes and offsets: every path of the conversion.
+    const struct {
+        th_pixel_fmt format;
+        int width, height, picX, picY;
+    } cases[] = {
+        {TH_PF_420, 70, 38, 3, 1}, {TH_PF_420, 64, 32, 0, 0}, {TH_PF_422, 45, 20, 2, 5}, {TH_PF_444, 61, 17, 7, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.format << " " << c.width << "x" << c.height);
+        MovieSpec spec;
+        spec.width = c.width;
+        spec.height = c.height;
+        spec.picX = c.picX;
+        spec.picY = c.picY;
+        spec.format = c.format;
+        spec.frames = 1;
+        spec.fill = [](int, th_ycbcr_buffer planes) {
+            for (int p = 0; p < 3; ++p)
+                for (int y = 0; y < planes[p].height; ++y)
+                    for (int x = 0; x < planes[p].width; ++x)
+                        planes[p].data[y * planes[p].stride + x] =
+                            static_cast<unsigned char>((x * 37 + y * 91 + p * 53 + (x * y) % 7 * 29) & 0xFF);
+        };
+        const std::string path = Movie("grain.ogv", spec);
+        const DecodedPicture picture = DecodeFirstPicture(path);
+        ASSERT_TRUE(picture.ok);
+        CMovieEntity* movie = NewMovie();
+        ASSERT_EQ(movie->PlayMovie(path, ""), 1);
+        movie->Update(0.01f);
+        const HTEXTURE texture = movie->GetTexture();
+        const int pitch = hge_->Texture_GetWidth(texture);
+        const DWORD* texels = hge_->Texture_Lock(texture, true);
+        ASSERT_NE(texels, nullptr);
+        const int xs = (c.format & 1) ? 0 : 1, ys = (c.format & 2) ? 0 : 1;
+        int wrong = 0;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) {
+                const int fx = c.picX + x, fy = c.picY + y;
+                const uint32_t packed =
+                    uint32_t(picture.planes[0][size_t(fy * picture.strides[0] + fx)]) << 16 |
+                    uint32_t(picture.planes[1][size_t((fy >> ys) * picture.strides[1] + (fx >> xs))]) << 8 |
+                    picture.planes[2][size_t((fy >> ys) * picture.strides[2] + (fx >> xs))];
+                if (texels[y * pitch + x] != CMovieEntity::ConvertYCbCr(packed)) ++wrong;
+            }
+        hge_->Texture_Unlock(texture);
+        EXPECT_EQ(wrong, 0);
+        movie->StopMovie();
+    }
+}
+
 TEST_F(MovieEntityTest, AFirstPackedValueOfZeroIsStillConverted) {
     MovieSpec spec;
     spec.colours = {{0, 0, 0}};
