@@ -45,6 +45,9 @@ struct CMovieEntity::SStream {
 
 namespace {
 constexpr int kReadChunk = 4096;
+// The most pixels a texture holds: a larger frame could never be shown, and its decoder
+// alone would take gigabytes.
+constexpr uint64_t kMaxFramePixels = 4096u * 4096u;
 
 inline int Clamp255(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
 
@@ -209,7 +212,8 @@ bool CMovieEntity::ChooseVideoStream() {
     m_pVideoStream = nullptr;
     for (auto& entry : m_streams) {
         SStream& stream = *entry.second;
-        if (!m_pVideoStream && stream.kind == 1) {
+        const bool fits = uint64_t(stream.info.frame_width) * stream.info.frame_height <= kMaxFramePixels;
+        if (!m_pVideoStream && stream.kind == 1 && fits) {
             // Headers that stopped short give no decoder: not a usable Theora stream.
             stream.decoder = th_decode_alloc(&stream.info, stream.setup);
             if (stream.decoder) {

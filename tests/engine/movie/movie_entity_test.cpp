@@ -155,7 +155,8 @@ TEST_F(MovieEntityTest, WithSoundTheSoundPositionIsTheClock) {
     sound->setPosition(int64_t(1.05 * rate));
     movie->Update(0.0f);  // frame 10 although no time passed
     EXPECT_TRUE(qfsupport::Near(Centre(movie), kFiveRgb[10 % 5], 3));
-    movie->Update(5.0f);  // dt is ignored while the sound plays
+    sound->setPosition(int64_t(1.05 * rate));  // drawing took time, and the sound went on
+    movie->Update(5.0f);                       // dt is ignored while the sound plays
     EXPECT_TRUE(qfsupport::Near(Centre(movie), kFiveRgb[10 % 5], 3));
     sound->setPosition(int64_t(1.35 * rate));
     movie->Update(0.0f);
