@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "engine/Core/Engine.h"
@@ -33,6 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static QuorFramework::CEngine* engine = StartEngine();
     (void)engine;
     static const std::string path = "/tmp/qf-movie-fuzz-" + std::to_string(getpid()) + ".ogv";
+    static const int removed = std::atexit([] { std::remove(path.c_str()); });
+    (void)removed;
     std::FILE* out = std::fopen(path.c_str(), "wb");
     if (!out) return 0;
     std::fwrite(data, 1, size, out);
