@@ -4,6 +4,7 @@
 #include "engine/Flash/FlashEntity.h"
 #include "engine/Flash/FlashPlayer.h"
 #include "headless_engine.h"
+#include "lua_text.h"
 #include "synthetic_flash_control_fixture.h"
 
 namespace flashtest {
@@ -22,14 +23,7 @@ protected:
         Tessel::CScriptManager::SetConsoleSink(nullptr);
     }
     void Run(const std::string& chunk) { Tessel::CScriptManager::Instance().DoString(chunk); }
-    std::string Global(const std::string& expr) {
-        Run("__probe = tostring(" + expr + ")");
-        lua_State* L = Tessel::CScriptManager::GetLuaState();
-        lua_getglobal(L, "__probe");
-        std::string value = lua_tostring(L, -1) ? lua_tostring(L, -1) : "<none>";
-        lua_pop(L, 1);
-        return value;
-    }
+    static std::string Global(const std::string& expr) { return qfsupport::LuaText(expr); }
     std::vector<std::string> console_;
 };
 

@@ -1,6 +1,7 @@
 // "MovieEntity" and "CreateMovieEntity" as scripts use them.
 #include "Tessel/Core/ScriptManager.h"
 #include "engine/Movie/MovieEntity.h"
+#include "lua_text.h"
 #include "movie_fixture.h"
 
 namespace movietest {
@@ -19,14 +20,7 @@ protected:
         Tessel::CScriptManager::SetConsoleSink(nullptr);
     }
     void Run(const std::string& chunk) { Tessel::CScriptManager::Instance().DoString(chunk); }
-    std::string Global(const std::string& expr) {
-        Run("__probe = tostring(" + expr + ")");
-        lua_State* L = Tessel::CScriptManager::GetLuaState();
-        lua_getglobal(L, "__probe");
-        std::string value = lua_tostring(L, -1) ? lua_tostring(L, -1) : "<none>";
-        lua_pop(L, 1);
-        return value;
-    }
+    static std::string Global(const std::string& expr) { return qfsupport::LuaText(expr); }
     std::vector<std::string> console_;
 };
 
