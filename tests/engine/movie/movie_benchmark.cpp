@@ -22,7 +22,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int kWidth = 1024, kHeight = 768, kFrames = 60, kFps = 30, kRounds = 3;
+constexpr int kWidth = 1024, kHeight = 768, kFrames = 60, kFps = 30, kRounds = 5;
 
 double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
