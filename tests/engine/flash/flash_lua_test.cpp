@@ -16,7 +16,7 @@ protected:
         HeadlessEngineTest::SetUp();
         Start();
         Tessel::CScriptManager::SetConsoleSink([this](const std::string& line) { console_.push_back(line); });
-        engine_->m_afterEntityManagerDestroyed = [] { Tessel::CScriptManager::Shutdown(); };
+        engine_->m_afterEntityManagerDestroyed = [] { Tessel::CScriptManager::Reset(); };
     }
     void TearDown() override {
         HeadlessEngineTest::TearDown();

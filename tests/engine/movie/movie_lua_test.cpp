@@ -12,8 +12,8 @@ protected:
     void SetUp() override {
         MovieTest::SetUp();
         Tessel::CScriptManager::SetConsoleSink([this](const std::string& line) { console_.push_back(line); });
-        // The engine's order: the entities go, then the Lua state.
-        engine_->m_afterEntityManagerDestroyed = [] { Tessel::CScriptManager::Shutdown(); };
+        // The engine's order: the entities go, then the Lua state (reset: the next test needs a fresh host).
+        engine_->m_afterEntityManagerDestroyed = [] { Tessel::CScriptManager::Reset(); };
     }
     void TearDown() override {
         MovieTest::TearDown();
