@@ -1,14 +1,10 @@
 #include "Tessel/Core/Application.h"
 
-#include <sys/syscall.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cctype>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
+#include "Tessel/Core/ExternalProgram.h"
 #include "Tessel/Core/Localization.h"
 #include "Tessel/Core/RenderContext.h"
 #include "Tessel/Core/ResourcePreloadManager.h"
@@ -39,57 +35,6 @@ bool FullScreenChangeRouter() {
 bool CanToggleRouter() {
     CApplication* app = App();
     return app ? app->CanSwitchToWindowed() : true;
-}
-
-// The program that opens addresses with the user's chosen browser or mail program,
-// found on PATH before anything is forked.
-std::string FindOpener() {
-    const char* path = std::getenv("PATH");
-    std::string dirs = path && *path ? path : "/usr/local/bin:/usr/bin:/bin";
-    size_t start = 0;
-    while (start <= dirs.size()) {
-        size_t end = dirs.find(':', start);
-        if (end == std::string::npos) end = dirs.size();
-        std::string dir = dirs.substr(start, end - start);
-        if (dir.empty()) dir = ".";
-        const std::string candidate = dir + "/xdg-open";
-        if (::access(candidate.c_str(), X_OK) == 0) return candidate;
-        start = end + 1;
-    }
-    return std::string();
-}
-
-// Runs opener with the address as its one argument, never through a shell. The opener
-// runs as a grandchild, so the game neither waits for it nor leaves a zombie behind.
-bool RunOpener(const std::string& opener, const std::string& address) {
-    // Everything the children need is made before fork: after it, only plain system calls.
-    std::vector<char> prog(opener.begin(), opener.end());
-    prog.push_back('\0');
-    std::vector<char> arg(address.begin(), address.end());
-    arg.push_back('\0');
-    char* argv[] = {prog.data(), arg.data(), nullptr};
-
-    const pid_t child = ::fork();
-    if (child < 0) return false;
-    if (child == 0) {
-        const pid_t grandchild = ::fork();
-        if (grandchild == 0) {
-            ::setsid();
-            // The game's own files (logs, sockets, the GPU) stay the game's.
-#ifdef SYS_close_range
-            if (::syscall(SYS_close_range, 3u, ~0u, 0u) != 0)
-#endif
-                for (int fd = 3; fd < 1024; ++fd) ::close(fd);
-            ::execv(argv[0], argv);
-            ::_exit(127);
-        }
-        ::_exit(grandchild < 0 ? 1 : 0);
-    }
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0) {
-        if (errno != EINTR) return false;
-    }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 bool StartsWithCaseBlind(const std::string& s, const char* prefix) {
@@ -376,8 +321,9 @@ void CApplication::OpenUrlFromFile(const std::string& path) {
                                      " is not an http, https or mailto address; it was not opened.");
         return;
     }
-    const std::string opener = FindOpener();
-    if (opener.empty() || !RunOpener(opener, word))
+    // The opener runs on its own; the game does not wait for the browser.
+    const std::string opener = FindProgramOnPath("xdg-open");
+    if (opener.empty() || !StartProgramDetached({opener, word}))
         CHtmlLog::Instance().Warning("OpenUrlFromFile: xdg-open could not be started for " + word);
 }
 
