@@ -403,4 +403,6 @@ void LuaTraceback(lua_State* L) {
     lua_replace(L, top + 1);
     lua_settop(L, top + 1);
 }
+
+void CScriptManager::PrintToConsole(const std::string& line) { ConsoleLine(line); }
 }  // namespace Tessel
