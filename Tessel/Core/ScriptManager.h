@@ -44,9 +44,10 @@ public:
     // later Instance() makes a fresh state, which gets every registration again.
     static void Shutdown();
 
-    // Where "add a line to the console and show it" goes. The console installs
-    // itself here; until then (and after SetConsoleSink(nullptr)) lines go to
-    // standard error.
+    // Where "add a line to the console and show it" goes. The console
+    // (Tessel/Core/Console.h) installs itself here before main() and makes itself
+    // on the first line once there is an entity manager; without a sink (after
+    // SetConsoleSink(nullptr)) lines go to standard error.
     typedef std::function<void(const std::string&)> ConsoleSink;
     static void SetConsoleSink(ConsoleSink sink);
     // Adds the line to the console and shows it, through the sink.
