@@ -403,6 +403,4 @@ void LuaTraceback(lua_State* L) {
     lua_replace(L, top + 1);
     lua_settop(L, top + 1);
 }
-
-void CScriptManager::PrintToConsole(const std::string& line) { ConsoleLine(line); }
 }  // namespace Tessel

@@ -50,8 +50,6 @@ public:
     // SetConsoleSink(nullptr)) lines go to standard error.
     typedef std::function<void(const std::string&)> ConsoleSink;
     static void SetConsoleSink(ConsoleSink sink);
-    // Adds the line to the console and shows it, through the sink.
-    static void PrintToConsole(const std::string& line);
 
     // Loads and runs a script file (either separator, any letter case; messages name
     // the path as given) or a chunk (the text is its own chunk name). Failures are

@@ -1,7 +1,7 @@
 #include "src/Screens/Level/Task.h"
 
+#include "Tessel/Core/Console.h"
 #include "Tessel/Core/Localization.h"
-#include "Tessel/Core/ScriptManager.h"
 
 CTask::CTask(const std::string& textSingular) : m_textSingular(textSingular) { CheckText(m_textSingular); }
 
@@ -31,8 +31,11 @@ void CTask::OnObjectAddToPanel(const std::string& name) { m_objectsInFlight.eras
 void CTask::CheckText(const std::string& key) {
     if (key.empty()) return;
     const CLocalization& table = CLocalization::Instance();
-    if (!table.HasString(key))
-        Tessel::CScriptManager::PrintToConsole("ERROR: std::string \"" + key + "\" was not found in localization");
-    else if (table.GetString(key).empty())
-        Tessel::CScriptManager::PrintToConsole("WARNING: std::string \"" + key + "\" has empty localization");
+    if (!table.HasString(key)) {
+        Tessel::ConsolePrint("ERROR: std::string \"" + key + "\" was not found in localization");
+        Tessel::ShowConsole();
+    } else if (table.GetString(key).empty()) {
+        Tessel::ConsolePrint("WARNING: std::string \"" + key + "\" has empty localization");
+        Tessel::ShowConsole();
+    }
 }

@@ -1,18 +1,77 @@
 // Tasks as the level screen, the panel and the scripts use them: the key check on the
-// console, the way object names move from remaining to in flight to gone, and the
+// console of the running application, the way object names move from remaining to in flight to gone, and the
 // "CTask" script class.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <list>
 #include <string>
 #include <vector>
 
+#include "Tessel/Core/Console.h"
 #include "Tessel/Core/Localization.h"
 #include "Tessel/Core/ScriptManager.h"
+#include "app_child.h"
 #include "engine/Core/HtmlLog.h"
 #include "src/Screens/Level/Task.h"
 #include "temp_dir.h"
 
 namespace {
+
+// The key check as the player sees it: lines on the console of the running application,
+// which each report shows.
+TEST(TaskKeys, EachConstructorReportsItsKeysOnTheConsoleSingularFirst) {
+    qfapp::TempDir dir;
+    qfapp::PrepareGameFolder(dir);
+    struct Case {
+        std::string label;
+        std::function<void()> make;
+        std::string want;  // the new console lines, each in brackets, and whether it is shown
+    };
+    const std::string nokey = "[ERROR: std::string \"nokey\" was not found in localization]";
+    const std::string blank = "[WARNING: std::string \"blank\" has empty localization]";
+    const std::vector<Case> cases = {
+        {"found", [] { CTask task("coin"); }, " hidden"},
+        {"empty key", [] { CTask task(""); }, " hidden"},
+        {"missing", [] { CTask task("nokey"); }, " " + nokey + " shown"},
+        {"empty text", [] { CTask task("blank"); }, " " + blank + " shown"},
+        {"both found", [] { CTask task("coin", "coins"); }, " hidden"},
+        {"no plural", [] { CTask task("coin", ""); }, " hidden"},
+        {"missing, empty", [] { CTask task("nokey", "blank"); }, " " + nokey + " " + blank + " shown"},
+        {"empty, missing, active", [] { CTask task("blank", "nokey", true); }, " " + blank + " " + nokey + " shown"},
+        {"twice the same", [] { CTask task("nokey", "nokey", false); }, " " + nokey + " " + nokey + " shown"},
+        {"from a script", [] { Tessel::CScriptManager::Instance().DoString("t = CTask('coin', 'nokey', true)"); },
+         " " + nokey + " shown"},
+    };
+    qfapp::ChildRun run = qfapp::InChild(dir, qfapp::HeadlessEnv(), [&](std::ostream& out) {
+        qfapp::TestApp app(dir / "save/");
+        if (!app.Init()) return 2;
+        CLocalization& table = CLocalization::Instance();
+        table.SetString("coin", "Coin");
+        table.SetString("coins", "Coins");
+        table.SetString("blank", "");
+        Tessel::CScriptManager::Instance().DoString("function RegisterConsoleCommands() end");
+        Tessel::CConsole* console = Tessel::CConsole::Instance();
+        size_t seen = console->GetOutput().size();
+        for (const Case& c : cases) {
+            console->SetVisible(false);
+            console->Stop();
+            c.make();
+            out << c.label << ":";
+            const std::list<std::string>& output = console->GetOutput();  // newest first
+            std::vector<std::string> fresh(output.begin(), output.end());
+            fresh.resize(output.size() - seen);
+            for (auto it = fresh.rbegin(); it != fresh.rend(); ++it) out << " [" << *it << "]";
+            out << (console->IsVisible() && !console->IsPaused() ? " shown" : " hidden") << "\n";
+            seen = output.size();
+        }
+        return 0;
+    });
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::string want;
+    for (const Case& c : cases) want += c.label + ":" + c.want + "\n";
+    EXPECT_EQ(run.results, want);
+}
 
 class TaskTest : public ::testing::Test {
 protected:
@@ -20,53 +79,13 @@ protected:
         CHtmlLog::Instance().Reset();
         CHtmlLog::Instance().SetPath(dir / "Log.html");
         CHtmlLog::Instance().Open();
-        Tessel::CScriptManager::SetConsoleSink([this](const std::string& line) { console.push_back(line); });
-        CLocalization& table = CLocalization::Instance();
-        table.SetString("coin", "Coin");
-        table.SetString("coins", "Coins");
-        table.SetString("blank", "");
+        CLocalization::Instance().SetString("coin", "Coin");
+        CLocalization::Instance().SetString("coins", "Coins");
     }
-    void TearDown() override {
-        Tessel::CScriptManager::SetConsoleSink(nullptr);
-        CHtmlLog::Instance().Reset();
-    }
-
-    static std::string Missing(const std::string& key) {
-        return "ERROR: std::string \"" + key + "\" was not found in localization";
-    }
-    static std::string Empty(const std::string& key) {
-        return "WARNING: std::string \"" + key + "\" has empty localization";
-    }
+    void TearDown() override { CHtmlLog::Instance().Reset(); }
 
     qfsupport::TempDir dir{"qf-task-"};
-    std::vector<std::string> console;
 };
-
-TEST_F(TaskTest, EachConstructorChecksItsKeysSingularFirst) {
-    struct Case {
-        std::vector<std::string> keys;
-        std::vector<std::string> lines;
-    } cases[] = {
-        {{"coin"}, {}},
-        {{""}, {}},  // an empty key is skipped
-        {{"nokey"}, {Missing("nokey")}},
-        {{"blank"}, {Empty("blank")}},
-        {{"coin", "coins"}, {}},
-        {{"coin", ""}, {}},
-        {{"nokey", "blank"}, {Missing("nokey"), Empty("blank")}},
-        {{"blank", "nokey"}, {Empty("blank"), Missing("nokey")}},
-        {{"nokey", "nokey", "true"}, {Missing("nokey"), Missing("nokey")}},
-        {{"", "other", "false"}, {Missing("other")}},
-    };
-    for (const Case& c : cases) {
-        console.clear();
-        const std::vector<std::string>& k = c.keys;
-        if (k.size() == 1) CTask task(k[0]);
-        else if (k.size() == 2) CTask task(k[0], k[1]);
-        else CTask task(k[0], k[1], k[2] == "true");
-        EXPECT_EQ(console, c.lines) << k[0];
-    }
-}
 
 TEST_F(TaskTest, TheTaskIsBuiltWhateverTheCheckSays) {
     CTask task("nokey", "blank", true);
@@ -136,7 +155,6 @@ TEST_F(TaskTest, ScriptsBuildTasksAndHandThemOverByValue) {
     lua_State* L = Tessel::CScriptManager::GetLuaState();
     EXPECT_EQ(luabind::object_cast<std::string>(luabind::globals(L)["report"]),
               "coin||false|coins 1 true false true nokey");
-    EXPECT_EQ(console, (std::vector<std::string>{Missing("nokey"), Empty("blank")}));
 
     // What the level screen receives: a copy with the script's objects, the found one in
     // flight.
