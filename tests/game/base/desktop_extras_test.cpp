@@ -133,54 +133,56 @@ protected:
     std::vector<uint32_t> square, wide;
 };
 
-TEST_F(DesktopExtras, EveryWallpaperFormPicksByTheDesktopsShape) {
+struct ShapeCase {
+    const char* desktop;
+    const char* suffix;  // the name form's file
+    const char* chosen;  // the four-name form's file
+    bool square;         // the two-picture form takes the 4:3 picture
+};
+
+class WallpaperShapes : public DesktopExtras, public ::testing::WithParamInterface<ShapeCase> {};
+
+TEST_P(WallpaperShapes, EveryFormPicksByTheDesktopsShape) {
     WriteGameFiles();
-    struct Case {
-        const char* desktop;
-        const char* suffix;  // the name form's file
-        const char* chosen;  // the four-name form's file
-        bool square;         // the two-picture form takes the 4:3 picture
-    } cases[] = {
-        {"640x480", "-800x600.bmp", "small.jpg", true},     // 4:3 below 1024
-        {"800x600", "-800x600.bmp", "small.jpg", true},     //
-        {"1024x768", "-1024x768.bmp", "std.jpg", true},     // 4:3 at 1024
-        {"1280x960", "-1280x960.bmp", "large.jpg", true},   // 4:3 above 1024
-        {"1600x1200", "-1280x960.bmp", "large.jpg", true},  //
-        {"1280x1024", "-1280x800.bmp", "wide.jpg", false},  // 5:4
-        {"1920x1080", "-1280x800.bmp", "wide.jpg", false},  // 16:9
-        {"1024x600", "-1280x800.bmp", "wide.jpg", false},   // 1024 wide, not 4:3
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.desktop);
-        ::unlink((dir / "gsettings.txt").c_str());
-        boost::filesystem::remove_all(dir / "save");
-        boost::filesystem::create_directories(dir / "save");
-        // Names as game scripts write them: backslashes, any letter case.
-        const std::string byName = "SetSystemWallpaper('walls\\\\CASTLE')";
-        const std::string byFour =
-            "SetSystemWallpaper('Walls/std.jpg', 'Walls/small.jpg', 'Walls/large.jpg', 'Walls/wide.jpg')";
-        const std::string byTwo = "SetSystemWallpaper('pictures\\\\square.PNG', 'Pictures/Wide.png')";
-        ChildRun run = Run(c.desktop, {byName, byFour, byTwo});
-        ASSERT_EQ(run.exitCode, 0) << run.err;
+    const ShapeCase& c = GetParam();
+    // Names as game scripts write them: backslashes, any letter case.
+    const std::string byName = "SetSystemWallpaper('walls\\\\CASTLE')";
+    const std::string byFour =
+        "SetSystemWallpaper('Walls/std.jpg', 'Walls/small.jpg', 'Walls/large.jpg', 'Walls/wide.jpg')";
+    const std::string byTwo = "SetSystemWallpaper('pictures\\\\square.PNG', 'Pictures/Wide.png')";
+    ChildRun run = Run(c.desktop, {byName, byFour, byTwo});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
 
-        const std::string first = dir / "Walls/Castle" + c.suffix;
-        const std::string second = dir / "Walls/" + c.chosen;
-        const std::string bmp = dir / (c.square ? "save/square.bmp" : "save/Wide.bmp");
-        EXPECT_EQ(run.results, byName + " -> nil | " + first + " | -\n" + byFour + " -> nil | " + second + " | -\n" +
-                                   byTwo + " -> true | " + bmp + " | -\n");
-        EXPECT_EQ(ReadAll(dir / "gsettings.txt"), BothSetters(first) + BothSetters(second) + BothSetters(bmp));
+    const std::string first = dir / "Walls/Castle" + c.suffix;
+    const std::string second = dir / "Walls/" + c.chosen;
+    const std::string bmp = dir / (c.square ? "save/square.bmp" : "save/Wide.bmp");
+    EXPECT_EQ(run.results, byName + " -> nil | " + first + " | -\n" + byFour + " -> nil | " + second + " | -\n" +
+                               byTwo + " -> true | " + bmp + " | -\n");
+    EXPECT_EQ(ReadAll(dir / "gsettings.txt"), BothSetters(first) + BothSetters(second) + BothSetters(bmp));
 
-        // The picture itself, converted: exactly the chosen one, nothing else written.
-        int w = 0, h = 0;
-        std::vector<uint32_t> px = ReadBmp24(ReadAll(bmp), w, h);
-        const std::vector<uint32_t>& want = c.square ? square : wide;
-        EXPECT_EQ(w, c.square ? 5 : 7);
-        EXPECT_EQ(h, c.square ? 3 : 2);
-        ASSERT_EQ(px.size(), want.size());
-        for (size_t i = 0; i < px.size(); ++i) EXPECT_EQ(px[i], want[i] | 0xFF000000u) << "pixel " << i;
-        EXPECT_FALSE(boost::filesystem::exists(dir / (c.square ? "save/Wide.bmp" : "save/square.bmp")));
-    }
+    // The picture itself, converted: exactly the chosen one, nothing else written.
+    int w = 0, h = 0;
+    std::vector<uint32_t> px = ReadBmp24(ReadAll(bmp), w, h);
+    const std::vector<uint32_t>& want = c.square ? square : wide;
+    EXPECT_EQ(w, c.square ? 5 : 7);
+    EXPECT_EQ(h, c.square ? 3 : 2);
+    ASSERT_EQ(px.size(), want.size());
+    for (size_t i = 0; i < px.size(); ++i) EXPECT_EQ(px[i], want[i] | 0xFF000000u) << "pixel " << i;
+    EXPECT_FALSE(boost::filesystem::exists(dir / (c.square ? "save/Wide.bmp" : "save/square.bmp")));
 }
+
+INSTANTIATE_TEST_SUITE_P(Desktops, WallpaperShapes,
+                         ::testing::Values(ShapeCase{"640x480", "-800x600.bmp", "small.jpg", true},  // 4:3 below 1024
+                                           ShapeCase{"800x600", "-800x600.bmp", "small.jpg", true},
+                                           ShapeCase{"1024x768", "-1024x768.bmp", "std.jpg", true},    // 4:3 at 1024
+                                           ShapeCase{"1280x960", "-1280x960.bmp", "large.jpg", true},  // above
+                                           ShapeCase{"1600x1200", "-1280x960.bmp", "large.jpg", true},
+                                           ShapeCase{"1280x1024", "-1280x800.bmp", "wide.jpg", false},  // 5:4
+                                           ShapeCase{"1920x1080", "-1280x800.bmp", "wide.jpg", false},  // 16:9
+                                           ShapeCase{"1024x600", "-1280x800.bmp", "wide.jpg", false}),  // not 4:3
+                         [](const ::testing::TestParamInfo<ShapeCase>& info) {
+                             return std::string("Desktop") + info.param.desktop;
+                         });
 
 TEST_F(DesktopExtras, MissingOrUnreadablePicturesLeaveTheWallpaperAsItWas) {
     WriteGameFiles();
