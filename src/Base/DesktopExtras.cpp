@@ -1,8 +1,5 @@
 #include "src/Base/DesktopExtras.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -153,14 +150,6 @@ std::string EncodeBmp(const DWORD* pixels, int width, int height, int pitch) {
         out.append(rowBytes - uint32_t(width) * 3, '\0');
     }
     return out;
-}
-
-std::string HomeFolder() {
-    const char* home = std::getenv("HOME");
-    if (home && home[0] == '/') return home;
-    if (struct passwd* pw = ::getpwuid(::getuid()))
-        if (pw->pw_dir && pw->pw_dir[0] == '/') return pw->pw_dir;
-    return std::string();
 }
 
 std::string TrimmedTrailingSlashes(std::string path) {
