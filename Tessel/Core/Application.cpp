@@ -1,6 +1,11 @@
 #include "Tessel/Core/Application.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -35,6 +40,35 @@ bool FullScreenChangeRouter() {
 bool CanToggleRouter() {
     CApplication* app = App();
     return app ? app->CanSwitchToWindowed() : true;
+}
+
+// The head of a file, at most limit bytes, read as ReadFile would (through the resolver,
+// regular files only); whole tells whether that is all of it. False when it cannot be
+// read.
+bool ReadFileHead(const std::string& path, size_t limit, std::string& out, bool& whole) {
+    const int fd = ::open(qf::ResolvePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    whole = st.st_size >= 0 && (unsigned long long)st.st_size <= limit;
+    out.assign(limit, '\0');
+    size_t got = 0;
+    while (got < limit) {
+        const ssize_t n = ::read(fd, &out[got], limit - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            return false;
+        }
+        if (n == 0) break;
+        got += size_t(n);
+    }
+    ::close(fd);
+    out.resize(got);
+    return true;
 }
 
 bool StartsWithCaseBlind(const std::string& s, const char* prefix) {
@@ -186,8 +220,13 @@ void CApplication::SetCursor(const std::shared_ptr<CCursor>& cursor) {
 }
 
 void CApplication::SetCursorMode(ECursorDisplayMode mode) {
-    // While the pointer is outside, a new mode is the one to bring back on its return.
-    if (m_mouseOutside) m_savedCursorMode = mode;
+    // While the pointer is outside, a new mode is the one to bring back on its return
+    // (the latest request wins over the mode from before it left). Until then the custom
+    // cursor stays off and the arrow shows, as for any mode.
+    if (m_mouseOutside) {
+        m_savedCursorMode = mode;
+        return;
+    }
     if (mode == m_cursorMode) return;
     m_cursorMode = mode;
     ApplyCursorMode(mode);
@@ -313,9 +352,18 @@ bool CApplication::IsOpenableAddress(const std::string& address) {
 }
 
 void CApplication::OpenUrlFromFile(const std::string& path) {
+    // Only the first word matters: the head of the file is enough. A word that runs to
+    // the end of the head of a longer file goes on beyond it, and is not opened cut short.
+    const size_t kHead = 65536;
     std::string text;
-    if (!qf::ReadFile(path, text)) return;
+    bool whole = false;
+    if (!ReadFileHead(path, kHead, text, whole)) return;
     const std::string word = FirstWord(text);
+    if (!whole && !word.empty() && text.find(word) + word.size() == text.size()) {
+        CHtmlLog::Instance().Warning("OpenUrlFromFile: the first word of " + path + " does not end within its first " +
+                                     std::to_string(kHead) + " bytes; it was not opened.");
+        return;
+    }
     if (!IsOpenableAddress(word)) {
         CHtmlLog::Instance().Warning("OpenUrlFromFile: \"" + word + "\" from " + path +
                                      " is not an http, https or mailto address; it was not opened.");

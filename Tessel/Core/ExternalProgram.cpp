@@ -2,12 +2,14 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 
 namespace Tessel {
@@ -28,13 +30,23 @@ struct ArgList {
     std::vector<char*> pointers;
 };
 
+// The highest descriptor number to close where close_range is missing: the process's
+// open-file limit (taken before fork).
+int DescriptorLimit() {
+    rlimit files{};
+    if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY &&
+        files.rlim_cur < rlim_t(INT32_MAX))
+        return int(files.rlim_cur);
+    return int(INT32_MAX);
+}
+
 // In the child, between fork and exec: the game's own files (logs, sockets, the GPU)
-// stay the game's.
-void CloseInheritedFiles() {
+// stay the game's. Descriptors below first stay open.
+void CloseInheritedFiles(int first, int limit) {
 #ifdef SYS_close_range
-    if (::syscall(SYS_close_range, 3u, ~0u, 0u) == 0) return;
+    if (::syscall(SYS_close_range, unsigned(first), ~0u, 0u) == 0) return;
 #endif
-    for (int fd = 3; fd < 1024; ++fd) ::close(fd);
+    for (int fd = first; fd < limit; ++fd) ::close(fd);
 }
 
 bool WaitFor(pid_t pid, int* status) {
@@ -71,32 +83,59 @@ std::string FindProgramOnPath(const std::string& name) {
 bool StartProgramDetached(const std::vector<std::string>& argv) {
     if (argv.empty() || argv[0].empty()) return false;
     ArgList args(argv);
+    const int limit = DescriptorLimit();
+    // Whether the program started comes through a pipe that its exec closes (or that
+    // carries the failure), not from exit codes, which a game that ignores SIGCHLD never
+    // gets to see.
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0) return false;
     const pid_t child = ::fork();
-    if (child < 0) return false;
+    if (child < 0) {
+        ::close(report[0]);
+        ::close(report[1]);
+        return false;
+    }
     if (child == 0) {
         const pid_t grandchild = ::fork();
+        const char failed = 'x';
         if (grandchild == 0) {
             ::setsid();
-            CloseInheritedFiles();
+            // The report pipe becomes descriptor 3, closed by a successful exec.
+            if (::dup2(report[1], 3) < 0 || ::fcntl(3, F_SETFD, FD_CLOEXEC) != 0) {
+                (void)!::write(report[1], &failed, 1);
+                ::_exit(127);
+            }
+            CloseInheritedFiles(4, limit);
             ::execv(args.pointers[0], args.pointers.data());
+            (void)!::write(3, &failed, 1);
             ::_exit(127);
         }
-        ::_exit(grandchild < 0 ? 1 : 0);
+        if (grandchild < 0) (void)!::write(report[1], &failed, 1);
+        ::_exit(0);
     }
+    ::close(report[1]);
+    char answer = 0;
+    ssize_t n;
+    do {
+        n = ::read(report[0], &answer, 1);
+    } while (n < 0 && errno == EINTR);
+    ::close(report[0]);
+    // Reap the child (it has ended or is about to); with SIGCHLD ignored the system did.
     int status = 0;
-    if (!WaitFor(child, &status)) return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    WaitFor(child, &status);
+    return n == 0;
 }
 
 bool RunProgramAndWait(const std::vector<std::string>& argv, double timeoutSeconds) {
     if (argv.empty() || argv[0].empty()) return false;
     ArgList args(argv);
+    const int limit = DescriptorLimit();
     const pid_t child = ::fork();
     if (child < 0) return false;
     if (child == 0) {
         const int null = ::open("/dev/null", O_RDONLY);
         if (null >= 0) ::dup2(null, 0);
-        CloseInheritedFiles();
+        CloseInheritedFiles(3, limit);
         ::execv(args.pointers[0], args.pointers.data());
         ::_exit(127);
     }

@@ -14,12 +14,13 @@ std::string FindProgramOnPath(const std::string& name);
 
 // Starts argv[0] with the arguments argv and does not wait: the program runs as a
 // grandchild in a session of its own, so the game neither blocks on it nor leaves a
-// zombie. False when it could not be started.
+// zombie. False when it could not be started (its exec failed included).
 bool StartProgramDetached(const std::vector<std::string>& argv);
 
 // Runs argv[0] with the arguments argv (standard input from /dev/null) and waits for
 // it, at most timeoutSeconds; a program still running then is killed. True when it ended
-// by itself with exit code 0.
+// by itself with exit code 0 (never in a process that ignores SIGCHLD, where the exit
+// code is lost).
 bool RunProgramAndWait(const std::vector<std::string>& argv, double timeoutSeconds);
 
 }  // namespace Tessel
