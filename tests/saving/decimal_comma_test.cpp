@@ -4,18 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdio>
 #include <locale>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
-#include "SavingTestSupport.h"
-#include "Tessel/Core/ScriptManager.h"
 #include "Tessel/Saving/GameState.h"
 #include "Tessel/Saving/Player.h"
-#include "Tessel/Saving/XMLDocument.h"
+#include "lua_saving_fixture.h"
+#include "xml/XMLDocument.h"
 
 using namespace savingtest;
-using Tessel::CGameState;
 using Tessel::SPlayer;
 using Tessel::XMLDocument;
 
@@ -24,7 +24,7 @@ namespace {
 const char* const kCommaLocales[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8"};
 
 // The C and C++ locales of the process switched to one that writes 0,5 and 1.234,5.
-class DecimalComma : public ::testing::Test {
+class DecimalComma : public LuaSavingTest {
 protected:
     void SetUp() override {
         savedC_ = std::setlocale(LC_ALL, nullptr);
@@ -38,35 +38,16 @@ protected:
         char text[32];
         std::snprintf(text, sizeof text, "%.1f", 0.5);
         if (std::string(text) != "0,5") GTEST_SKIP() << "no locale with a decimal comma installed";
-        cwd_.reset(new WorkingFolder(dir_.path()));
-        log_.reset(new LogFile(dir_ / "Log.html"));
-        Tessel::CScriptManager::SetConsoleSink([this](const std::string& line) { console_ += line + "\n"; });
+        LuaSavingTest::SetUp();
     }
     void TearDown() override {
-        Tessel::CScriptManager::Shutdown();
-        Tessel::CScriptManager::SetConsoleSink(nullptr);
-        log_.reset();
-        cwd_.reset();
+        LuaSavingTest::TearDown();
         std::locale::global(savedCpp_);
         std::setlocale(LC_ALL, savedC_.c_str());
     }
 
-    void Run(const std::string& chunk) { Tessel::CScriptManager::Instance().DoString(chunk); }
-    // A global the script set to a text.
-    std::string Global(const std::string& name) {
-        lua_State* L = Tessel::CScriptManager::GetLuaState();
-        lua_getglobal(L, name.c_str());
-        std::string v = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : "<not a text>";
-        lua_pop(L, 1);
-        return v;
-    }
-
     std::string savedC_;
     std::locale savedCpp_;
-    TempFolder dir_;
-    std::unique_ptr<WorkingFolder> cwd_;
-    std::unique_ptr<LogFile> log_;
-    std::string console_;
 };
 
 TEST_F(DecimalComma, XmlNumbersAreWrittenAndReadWithAPoint) {
@@ -124,12 +105,10 @@ TEST_F(DecimalComma, NumbersFromScriptsAreSavedWithAPoint) {
         gs:SetState("third", tostring(1 / 3))
         gs:AddState("label", "v" .. 2.5)
         gs:Save("state.xml")
-        text = tostring(0.125)
-        parsed = tostring(tonumber("0.75") * 2)
         local back = CGameState("state.xml")
-        readBack = tostring(tonumber(back:GetState("volume"):Get(0)) + tonumber(back:GetState("score"):Get(0)))
+        readBack = tonumber(back:GetState("volume"):Get(0)) + tonumber(back:GetState("score"):Get(0))
     )");
-    EXPECT_EQ(console_, "");
+    EXPECT_EQ(Console(), "");
     EXPECT_EQ(ReadAll(dir_ / "state.xml"),
               "<GameState>\n"
               "    <Data>\n"
@@ -143,19 +122,18 @@ TEST_F(DecimalComma, NumbersFromScriptsAreSavedWithAPoint) {
               "        </Tags>\n"
               "    </Data>\n"
               "</GameState>");
-    EXPECT_EQ(Global("text"), "0.125");
-    EXPECT_EQ(Global("parsed"), "1.5");
-    EXPECT_EQ(Global("readBack"), "1234.75");
+    EXPECT_EQ(Eval("0.125"), "0.125");
+    EXPECT_EQ(Eval("tonumber('0.75') * 2"), "1.5");
+    EXPECT_EQ(Eval("readBack"), "1234.75");
 }
 
 // The process locale is left as the program found it: only the scripts' own work runs
 // in the C locale.
 TEST_F(DecimalComma, TheProcessLocaleIsLeftAsItWas) {
-    Run("x = tostring(0.5)");
+    EXPECT_EQ(Eval("0.5"), "0.5");
     char text[32];
     std::snprintf(text, sizeof text, "%.1f", 0.5);
     EXPECT_EQ(std::string(text), "0,5");
-    EXPECT_EQ(Global("x"), "0.5");
 }
 
 }  // namespace

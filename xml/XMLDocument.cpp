@@ -1,15 +1,16 @@
-#include "Tessel/Saving/XMLDocument.h"
+#include "xml/XMLDocument.h"
 
 #include <pthread.h>
 
 #include <tinyxml.h>
 
+#include <atomic>
+#include <cstdio>
 #include <new>
 #include <utility>
 
-#include "Tessel/Saving/SavingText.h"
-#include "engine/Core/HtmlLog.h"
 #include "qf_files.h"
+#include "xml/SavingText.h"
 
 namespace Tessel {
 
@@ -17,6 +18,13 @@ namespace {
 
 typedef XMLDocument::XMLElement XMLElement;
 typedef XMLDocument::ElementPtr ElementPtr;
+
+std::atomic<XMLDocument::ErrorSink> g_errorSink{nullptr};
+
+void ReportError(const std::string& message) {
+    if (XMLDocument::ErrorSink sink = g_errorSink.load()) sink(message);
+    else std::fprintf(stderr, "%s\n", message.c_str());
+}
 
 void AppendCharRef(std::string& out, unsigned char c) {
     out += "&#";
@@ -67,10 +75,10 @@ void AppendAttributes(std::string& out, const std::vector<XMLDocument::Attribute
 
 // Files with at most this many possible element starts are parsed on the caller's
 // stack; TinyXML recurses once per nesting level, so bigger ones get a thread with a
-// stack sized for the worst case.
+// stack for the deepest file that is not refused (kMaxDepth), whatever their length.
 const size_t kDirectParseLimit = 2000;
 const size_t kMaxElementStarts = 1000000;
-const size_t kStackPerLevel = 1024;
+const size_t kStackPerLevel = 8 * 1024;
 const size_t kStackBase = 1024 * 1024;
 const size_t kPadding = 16;
 
@@ -411,7 +419,7 @@ bool XMLDocument::Load(const std::string& path) {
     } else {
         pthread_attr_t attr;
         pthread_attr_init(&attr);
-        pthread_attr_setstacksize(&attr, kStackBase + starts * kStackPerLevel);
+        pthread_attr_setstacksize(&attr, kStackBase + size_t(kMaxDepth + 1) * kStackPerLevel);
         pthread_t thread;
         if (pthread_create(&thread, &attr, &ParseThread, &job) == 0) pthread_join(thread, nullptr);
         else job.errorId = kTooLargeErrorId;
@@ -432,8 +440,10 @@ bool XMLDocument::Save(const std::string& path) const {
         std::string text = m_root ? m_root->GetString(std::string()) : std::string();
         if (qf::WriteFileAtomic(path, text, &error, true)) return true;
     }
-    CHtmlLog::Instance().Error("Cannot save the XML file \"" + path + "\": " + error);
+    ReportError("Cannot save the XML file \"" + path + "\": " + error);
     return false;
 }
+
+void XMLDocument::SetErrorSink(ErrorSink sink) { g_errorSink.store(sink); }
 
 }  // namespace Tessel
