@@ -2,8 +2,9 @@
 // application that runs their scripts. In "font.fnt" every printable character is a
 // white 8 x 16 block followed by 2 empty pixels (10 wide), except "%", a red block of
 // the same size, and the blank, 6 wide and empty. The font is 16 high.
-// "green.fnt" is the same font coloured green after start-up. "block.png" is one white
-// 8 x 16 glyph as a texture of its own, for sprites to compare with.
+// "green.fnt" is the same font coloured green after start-up, "big.fnt" the same font at
+// scale 2. "block.png" is one white 8 x 16 glyph as a texture of its own, for sprites
+// to compare with.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -51,6 +52,7 @@ inline void WriteFontFiles(const TempDir& dir) {
     ASSERT_TRUE(qfsupport::WritePngFile(dir / "sheet.png", 64, 16, sheet));
     qfapp::WriteAll(dir / "font.fnt", FontText());
     qfapp::WriteAll(dir / "green.fnt", FontText());
+    qfapp::WriteAll(dir / "big.fnt", FontText());
     qfapp::WritePng(dir / "block.png", 8, 16, kWhite);
 }
 
@@ -76,6 +78,7 @@ inline ScriptApp TextApp(const TempDir& dir, const std::string& script, int fram
     app.setup = [](qfapp::TestApp&) {
         RegisterStringList();
         Tessel::CResourceManager::GetInstance().GetFont("green.fnt").Get()->SetColor(kGreen);
+        Tessel::CResourceManager::GetInstance().GetFont("big.fnt").Get()->SetScale(2.0f);
     };
     return app;
 }
