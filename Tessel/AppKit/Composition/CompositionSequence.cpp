@@ -231,8 +231,6 @@ void CCompositionSequence::CallEndAction() {
 }
 
 void CCompositionSequence::Update(float dt) {
-    // A sequence that ended inside another one stays in that one's list; it ends once.
-    if (IsDestroyed()) return;
     if (m_delayActive) {
         m_delayRemaining -= dt;
         if (m_delayRemaining > 0.0f) return;
@@ -264,7 +262,8 @@ void CCompositionSequence::Update(float dt) {
     }
     ResolveParentNames();
     // By index, each element held while it runs: an end action of a sequence inside
-    // may add or remove elements of this one.
+    // may add or remove elements of this one. A sequence that ended in here stays in
+    // the list; it is neither updated nor drawn again.
     for (size_t i = 0; i < m_elements.size(); ++i) {
         Ptr element = m_elements[i];
         if (!element->IsPaused() && !element->IsDestroyed()) element->Update(scaled);

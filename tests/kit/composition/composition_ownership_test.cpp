@@ -68,6 +68,9 @@ same = Seq('same', 300) same:AttachTo(root) outer:AddElement(same)
 held = Seq('held', 400) outer:AddElement(held) held:AttachTo(root)
 -- Ends inside outer: destroyed and its action called once, then no longer drawn.
 inner = Seq('inner', 500) inner:SetDuration(0.25) inner:SetEndAction('InnerEnded') outer:AddElement(inner) inner:Play()
+-- In the entity tree (and so in the render list) but drawn by its sequence alone.
+tree = CreateCompositionElement('white.png') tree:SetXY(600, 100) tree:SetOpacity(0.5) tree:AttachTo(root)
+outer:AddElement(tree)
 ended = 0
 function InnerEnded() ended = ended + 1 end
 At(2, function() outer:AddElement(early) end)
@@ -81,7 +84,7 @@ end)
     EXPECT_EQ(run.lines, (std::vector<std::string>{"early true, same false, held false, inner ended 1"}));
     EXPECT_EQ(WarningRows(run.html, "AddElement refused: \"early\" belongs to the entity manager."), 1);
     EXPECT_EQ(WarningRows(run.html, "CompositionSequence \"held\" is an element of another sequence"), 1);
-    for (int x : {100, 200, 300, 400}) {
+    for (int x : {100, 200, 300, 400, 600}) {
         SCOPED_TRACE("x " + std::to_string(x));
         EXPECT_TRUE(Near(run.Pixel(5, x + 4, 104), 0xFF7F7F7Fu));
     }
