@@ -17,6 +17,8 @@ seq = CreateCompositionSequence() seq:AttachTo(root)
 for i, name in ipairs({ 'red', 'green', 'blue' }) do
   local e = CreateCompositionElement(name .. '.png') e:SetXY(100 + 16 * (i - 1), 100) seq:AddElement(e)
 end
+-- Its own visibility off: not drawn.
+hidden = CreateCompositionElement('white.png') hidden:SetXY(400, 100) hidden:SetVisible(false) seq:AddElement(hidden)
 -- Only the left half of its element shows.
 clipped = CreateCompositionSequence() clipped:AttachTo(root) clipped:SetClippingRect(300, 100, 16, 32)
 local w = CreateCompositionElement('red.png') w:SetXY(300, 100) clipped:AddElement(w)
@@ -28,6 +30,7 @@ local w = CreateCompositionElement('red.png') w:SetXY(300, 100) clipped:AddEleme
     EXPECT_EQ(run.Pixel(2, 140, 110), kGreen);  // green over blue
     EXPECT_EQ(run.Pixel(2, 160, 110), kBlue);
     EXPECT_EQ(run.Pixel(2, 170, 110), kBlack);
+    EXPECT_EQ(run.Pixel(2, 404, 104), kBlack);
     EXPECT_EQ(run.Pixel(2, 308, 110), kRed);
     EXPECT_EQ(run.Pixel(2, 324, 110), kBlack);
 }

@@ -72,7 +72,8 @@ end
 
 // PlayFrom moves the clock and the elements' effectors to its time at once; the sequence
 // freezes in the first frame that reaches the stop time, after that frame's element
-// updates, until Resume. An element's x runs 0 .. 200 over the sequence's 2 s.
+// updates, until Resume. Pause freezes it too; Rewind goes to a time (at most the
+// duration) or to either end. An element's x runs 0 .. 200 over the sequence's 2 s.
 TEST_F(CompositionScene, PlayFromWithStopTimeThenResume) {
     const std::string script = R"LUA(
 root = CreateAutoRegisterEntity()
@@ -86,13 +87,21 @@ function OnFrame(f)
   table.insert(rows, seq:GetCurrentTime() .. '/' .. el:GetX())
   if f == 5 then seq:Resume() end
   if f == 7 then seq:PlayFrom(0.25) end
-  if f == 9 then Emit(table.concat(rows, ' ')) end
+  if f == 8 then seq:Pause() end
+  if f == 9 then
+    Emit(table.concat(rows, ' '))
+    local function Now() return seq:GetCurrentTime() .. '/' .. el:GetX() end
+    seq:Rewind(true) local atEnd = Now()
+    seq:Rewind(5) local beyond = Now()
+    seq:Rewind(false) Emit(atEnd .. ' ' .. beyond .. ' ' .. Now())
+  end
 end
 )LUA";
     ScriptRun run = Run(script, 9);
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.lines, (std::vector<std::string>{"0.5/50 0.75/75 1/100 1/100 1/100 1.25/125 1.5/150 "
-                                                   "0.5/50 0.75/75"}));
+    // Paused in frame 8's OnFrame. Rewinding to a time past the end gives the end.
+    EXPECT_EQ(run.lines, (std::vector<std::string>{"0.5/50 0.75/75 1/100 1/100 1/100 1.25/125 1.5/150 0.5/50 0.5/50",
+                                                   "2/200 2/200 0/0"}));
 }
 
 // Cyclic: the update that passes the duration rewinds every element to its start and
