@@ -112,6 +112,13 @@ Emit('removed ' .. held - (LiveEntities() - base) .. ', parent ' .. tostring(chi
 local lone = CreateCompositionSequence() lone:AddElement(CreateCompositionElement('white.png'))
 lone = nil seq = nil child = nil Collect()
 Emit('left ' .. LiveEntities() - base)
+-- Still held at shut-down: a sequence with an action object that never joined, and an
+-- element that a joined sequence holds; the one goes with the Lua state, the other
+-- outlives the entity manager until then.
+kept = CreateCompositionSequence() kept:SetEndAction('Finish', {}) kept:AddElement(CreateCompositionElement('white.png'))
+shared = CreateCompositionElement('white.png')
+joined = CreateCompositionSequence() joined:AddElement(shared) joined:SetEndAction('Finish', {})
+joined:AttachTo(CreateAutoRegisterEntity())
 )LUA";
     ScriptRun run = Run(script, 1);
     ASSERT_EQ(run.exitCode, 0) << run.err;
