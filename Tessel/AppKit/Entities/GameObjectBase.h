@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "Tessel/Core/Affine2D.h"
 #include "Tessel/Core/AutoRegisterEntity.h"
 #include "Tessel/Core/RenderContext.h"
 
@@ -49,16 +50,9 @@ public:
     float GetPictureHeight() const;
     void GetPictureHotSpot(float* hx, float* hy) const;
 
-    // A 2x3 affine map (a, b, c, d, tx, ty): (x, y) -> (a x + c y + tx, b x + d y + ty),
-    // from local picture coordinates of "from" to those of "to".
-    struct Transform {
-        float a, b, c, d, tx, ty;
-        void Map(float x, float y, float* u, float* v) const {
-            *u = a * x + c * y + tx;
-            *v = b * x + d * y + ty;
-        }
-    };
-    static Transform ComputeRelativeTransform(const CGameObjectBase& from, const CGameObjectBase& to);
+    // From local picture coordinates of "from" (origin at the picture's top-left corner)
+    // to those of "to". Flips are not used.
+    static SAffine2D ComputeRelativeTransform(const CGameObjectBase& from, const CGameObjectBase& to);
     // Whether the corners of s's picture, mapped into r's, can overlap r's picture.
     static bool BoundsOverlap(const CGameObjectBase& r, const CGameObjectBase& s);
     // Whether an opaque pixel of the scanned picture lands on an opaque pixel of the
