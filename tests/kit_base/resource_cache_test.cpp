@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "ImageFiles.h"
-#include "LogRows.h"
+#include "log_rows.h"
 #include "PlatformFixture.h"
 #include "TempFolder.h"
 #include "Tessel/Core/ResourceManager.h"

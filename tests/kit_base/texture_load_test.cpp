@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ImageFiles.h"
-#include "LogRows.h"
+#include "log_rows.h"
 #include "PlatformFixture.h"
 #include "TempFolder.h"
 #include "Tessel/Core/TextureLoad.h"
