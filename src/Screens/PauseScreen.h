@@ -21,6 +21,10 @@ public:
     void OnGainFocus() override;
     void OnLostFocus() override;
 
+    // The owner forgets itself here when it goes first.
+    CQuestionListener* GetOwner() const { return m_owner; }
+    void SetOwner(CQuestionListener* owner) { m_owner = owner; }
+
 private:
     CQuestionListener* m_owner;
     bool m_focusLost = false;

@@ -64,6 +64,12 @@ CLevelScreen::CLevelScreen(const std::string& name, const std::string& scriptPat
 
 CLevelScreen::~CLevelScreen() {
     CallLevel("OnDestroy");
+    // A pause screen still up must not tell a deleted level that it ends.
+    if (QuorFramework::EntityManager* manager = GetManager())
+        for (const auto* list : {&manager->GetEntities(), &manager->GetAddedThisFrame()})
+            for (QuorFramework::CEntity* entity : *list)
+                if (CPauseScreen* pause = dynamic_cast<CPauseScreen*>(entity))
+                    if (pause->GetOwner() == this) pause->SetOwner(nullptr);
     m_levelObject = luabind::object();
     for (CGameObject* object : m_objectsInFlight) object->SetFlightScreen(nullptr);
     for (CGameObject* object : m_objectsFadingOut) object->SetFlightScreen(nullptr);
