@@ -1,0 +1,133 @@
+// A small game folder of a test's own (its scripts, resource script, text table and,
+// when asked, the sample's fonts), and the real game run on it headless: either the
+// program itself (RunGame) or the game application in a forked child (InGame). The save
+// folder lies below a scratch XDG_DATA_HOME inside the folder.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <ostream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "child_process.h"
+#include "file_text.h"
+#include "program_run.h"
+#include "qf_files.h"
+#include "temp_dir.h"
+
+namespace qfgame {
+
+// Defined before each test's own GameInit.lua text: the functions the game calls, as
+// no-ops, and a per-frame hook. A test defines OnFrame(frame) to act in a frame, and
+// Say(...) prints one line to standard output.
+inline const char* const kPrelude = R"(
+function Say(...)
+    local parts = {}
+    for i = 1, select("#", ...) do parts[#parts + 1] = tostring(select(i, ...)) end
+    print(table.concat(parts, " "))
+    io.stdout:flush()
+end
+function RegisterConsoleCommands() end
+function PreloadSounds() end
+function StartApplication() end
+function AppFocusLost() end
+function AppFocusGain() end
+function FullScreenChange() end
+-- The game calls this object's Update every frame while the global is set.
+inGameMenuTimer = { frame = 0 }
+function inGameMenuTimer:Update(dt)
+    self.frame = self.frame + 1
+    if OnFrame then OnFrame(self.frame, dt) end
+end
+)";
+
+class GameFolder {
+public:
+    GameFolder() : dir_("qf-game-", qf::InvalidateDirectoryCache) {
+        Write("app.ini", "[SYSTEM]\nWindowed=1\n");
+        Write("data/Scripts/Constants.lua", "IS_COLLECTORS_EDITION = false\n");
+        Write("data/Resource/main.res", "; no resources\n");
+        Write("data/text/EnglishUnicode.txt", "[HGESTRINGTABLE]\n");
+        SetGameInit("");
+    }
+
+    const std::string& path() const { return dir_.path(); }
+    std::string operator/(const std::string& rel) const { return dir_ / rel; }
+
+    void Write(const std::string& rel, const std::string& text) const {
+        qfsupport::WriteAllMakingFolders(dir_ / rel, text);
+        qf::InvalidateDirectoryCache();
+    }
+    // GameInit.lua: the prelude, then the test's text.
+    void SetGameInit(const std::string& text) const { Write("data/Scripts/GameInit.lua", kPrelude + text); }
+    void CopySampleFonts() const {
+        const std::filesystem::path from = std::filesystem::path(QF_SOURCE_DIR) / "sample/data/FontUnicode";
+        std::filesystem::create_directories(dir_ / "data/FontUnicode");
+        for (const auto& entry : std::filesystem::directory_iterator(from))
+            std::filesystem::copy_file(entry.path(), dir_ / ("data/FontUnicode/" + entry.path().filename().string()),
+                                       std::filesystem::copy_options::overwrite_existing);
+        qf::InvalidateDirectoryCache();
+    }
+
+    std::string Xdg() const { return dir_ / "xdg"; }
+    // The save folder of the edition (ends in '/').
+    std::string SaveFolder(bool collectors = false) const {
+        return Xdg() + "/Korvane/Velmora Duskfen/" + (collectors ? "CE/" : "SE/");
+    }
+    std::string ReadSaved(const std::string& rel, bool collectors = false) const {
+        return qfsupport::ReadAll(SaveFolder(collectors) + rel);
+    }
+    void WriteSaved(const std::string& rel, const std::string& text) const {
+        qfsupport::WriteAllMakingFolders(SaveFolder() + rel, text);
+        qf::InvalidateDirectoryCache();
+    }
+    bool SavedExists(const std::string& rel) const { return std::filesystem::exists(SaveFolder() + rel); }
+
+private:
+    qfsupport::TempDir dir_;
+};
+
+struct RunOptions {
+    int frames = 4;
+    std::string dt = "0.25";
+    std::string input;                  // QF_INPUT lines
+    std::string desktop = "1920x1080";  // QF_DESKTOP
+    std::string shots;                  // QF_SHOTS
+};
+
+inline qfsupport::Env GameEnv(const GameFolder& folder, const RunOptions& options) {
+    qfsupport::Env env = {{"QF_HEADLESS", "1"},
+                          {"SDL_VIDEODRIVER", "offscreen"},
+                          {"ALSOFT_DRIVERS", "null"},
+                          {"QF_GAME_DIR", folder.path()},
+                          {"XDG_DATA_HOME", folder.Xdg()},
+                          {"QF_FRAMES", std::to_string(options.frames)},
+                          {"QF_FIXED_DT", options.dt},
+                          {"QF_DESKTOP", options.desktop},
+                          {"QF_SHOTS", options.shots},
+                          {"QF_INPUT", ""}};
+    if (!options.input.empty()) {
+        folder.Write("input.txt", options.input);
+        env.back().second = folder / "input.txt";
+    }
+    return env;
+}
+
+// The game program on the folder.
+inline qfsupport::ProgramOutput RunGame(const GameFolder& folder, const RunOptions& options = RunOptions()) {
+    return qfsupport::RunProgram(QF_QUOR, folder.path(), GameEnv(folder, options));
+}
+
+// The lines the scripts printed.
+inline std::vector<std::string> Said(const qfsupport::ProgramOutput& run) { return qfsupport::Lines(run.out); }
+
+// The text with every run of digits after Value=" replaced by "#".
+inline std::string WithoutChecksums(const std::string& text) {
+    return std::regex_replace(text, std::regex("Checksum Value=\"-?[0-9]+\""), "Checksum Value=\"#\"");
+}
+
+}  // namespace qfgame
