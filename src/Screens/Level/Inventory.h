@@ -1,0 +1,95 @@
+// The level's tool bar: the tools the player found, each with an optional icon that
+// stands for it once it rests in the bar, in twelve slots on a circle around an anchor
+// object; new tools fly into the first free slot. Its look and most of its behaviour
+// come from "data/Scripts/screens/inventory.lua". It also holds the mouse pick over a
+// screen's objects that the panel and the scripted screens use. A child of the level
+// screen.
+#pragma once
+
+#include <list>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <boost/shared_ptr.hpp>
+
+#include "Tessel/AppKit/Screens/GameScreen.h"
+#include "hgevector.h"
+
+namespace Tessel {
+class CGameObjectBase;
+class IAction;
+}  // namespace Tessel
+class CGameObject;
+class CLevelScreen;
+
+class CInventory : public Tessel::CGameScreen {
+public:
+    struct ToolInfo {
+        ToolInfo() = default;
+        ToolInfo(CGameObject* tool, CGameObject* icon) : m_tool(tool), m_icon(icon) {}
+        CGameObject* m_tool = nullptr;
+        CGameObject* m_icon = nullptr;  // null, or the same as m_tool, when the tool has none
+    };
+
+    // At (-4, -4); runs "data/Scripts/screens/inventory.lua" and
+    // "InventoryOnSceneLoad"(inventory).
+    explicit CInventory(CLevelScreen* levelScreen);
+    ~CInventory() override;
+
+    // The object under the mouse (every frame), "InventoryOnUpdate", the left button.
+    void Update(float dt) override;
+    void Render() override;
+    void OnGainFocus() override;
+    // Clears the object under the mouse.
+    void OnLostFocus() override;
+    // "InventoryOnButtonPress"; "Pause" then goes to the level screen.
+    void ButtonPress(const std::string& name) override;
+    void OnButtonPress(const std::string& name) override { ButtonPress(name); }
+
+    // True when the inventory holds no tool at all.
+    bool HasTools() const { return m_tools.empty(); }
+    void AddTool(const std::string& name, const ToolInfo& info);
+    void RemoveTool(const std::string& name);
+    bool IsTool(const std::string& name) const { return m_tools.count(name) != 0; }
+    bool IsTool(const CGameObject* object) const;
+    bool IsToolLocked(CGameObject* object) const { return m_lockedTools.count(object) != 0; }
+    void UnlockTools() { m_lockedTools.clear(); }
+    unsigned int GetNTools() const { return (unsigned int)m_tools.size(); }
+    // A missing name gets a new, empty entry.
+    ToolInfo& GetToolInfo(const std::string& name) { return m_tools[name]; }
+    std::string GetToolName(const CGameObject* object) const;
+    void MoveToolToFreeSlot(const std::string& name, float time);
+    bool IsToolMoving(const std::string& name) const;
+    void SetToolsVisible(bool visible, float time);
+    bool IsToolsVisible() const { return m_toolsVisible; }
+    void SetToolsAnchor(CGameObject* anchor);
+    // The object under the mouse from the last update, or null.
+    CGameObject* GetObjectUnderMouse() const { return m_objectUnderMouse; }
+
+    // Of the objects, those visible, of screen opacity above 0, not named in skip and hit
+    // pixel-exactly at the point: the one of greatest screen z, the first on ties.
+    static Tessel::CGameObjectBase* PickObjectUnderMouse(float x, float y,
+                                                         const std::vector<Tessel::CGameObjectBase*>& objects,
+                                                         const std::set<std::string>& skip);
+
+    // "ToolInfo" and "CInventory".
+    static bool RegisterLuaClass();
+
+private:
+    struct Slot {
+        hgeVector offset;
+        std::string tool;  // empty when free
+    };
+    void OnToolMoveToInventoryFinish(const std::string& name);
+
+    CLevelScreen* m_levelScreen;
+    std::map<std::string, ToolInfo> m_tools;
+    std::map<std::string, boost::shared_ptr<Tessel::IAction>> m_pendingFinishes;
+    std::list<Slot> m_slots;
+    CGameObject* m_objectUnderMouse = nullptr;
+    CGameObject* m_anchor = nullptr;
+    bool m_toolsVisible = false;
+    std::set<CGameObject*> m_lockedTools;
+};
