@@ -91,9 +91,7 @@ void CTextField::Type(int code) {
     switch (code) {
         case 0:
         case kEscape: return;
-        case kBackspace:
-            m_text.resize(m_text.size() - LastCharacterSize(m_text));
-            return;
+        case kBackspace: m_text.resize(m_text.size() - LastCharacterSize(m_text)); return;
         case kEnter: FireAction(); return;
         default: break;
     }
@@ -108,10 +106,8 @@ void CTextField::Update(float dt) {
     if (!hge) return;
     m_textBefore.assign(m_text);
     Type(hge->Input_GetChar() & 0xFF);
-    if (m_text != m_textBefore)
-        m_caretTimer = 0.01f;
-    else
-        m_caretTimer += dt;
+    if (m_text != m_textBefore) m_caretTimer = 0.01f;
+    else m_caretTimer += dt;
     const float phase = std::trunc(2.0f * m_caretTimer / m_caretPeriod);
     m_caretShown = std::fmod(phase, 2.0f) == 0.0f;
 }
