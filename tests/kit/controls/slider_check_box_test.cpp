@@ -103,21 +103,21 @@ At(10, function() Emit("N value " .. F(n:GetValue()) .. " dragging " .. tostring
 // The digit shown for a value: 0 at or below 0, then 1 just above 0, 9 from eight
 // ninths up (and past 1, where the knob stands beyond the track's end).
 TEST_F(SliderRun, ValueToDigitTable) {
-    const std::vector<std::pair<float, int>> table = {{-0.1f, 0}, {0.0f, 0},   {0.0001f, 1}, {0.11f, 1},
-                                                      {0.112f, 2}, {0.5f, 5},  {0.88f, 8},   {0.89f, 9},
-                                                      {1.0f, 9},   {2.0f, 9}};
+    const std::vector<std::pair<float, int>> table = {{-0.1f, 0}, {0.0f, 0},  {0.0001f, 1}, {0.11f, 1}, {0.112f, 2},
+                                                      {0.5f, 5},  {0.88f, 8}, {0.89f, 9},   {1.0f, 9},  {2.0f, 9}};
     std::string script;
     for (size_t i = 0; i < table.size(); ++i)
         script += "do local s = MakeSlider('S', " + std::to_string(40 + 60 * i) +
                   ") s:SetNumbersTexture('digits.png', 10, 10) s:SetValue(" + std::to_string(table[i].first) +
                   ") end\n";
-    script += "Emit('value kept ' .. CreateSlider():GetValue())\n"
-              "local two = MakeSlider('T', 0) two:SetValue(2) Emit('value kept ' .. two:GetValue())\n"
-              "local a = MakeSlider('A', 0) a:SetNumbersTexture('digits.png', 10, 10)\n"
-              "local d = a:GetNumbersAnimation()\n"
-              "Emit('digits ' .. d:GetFrames() .. ' ' .. d:GetWidth() .. 'x' .. d:GetHeight() .. ' hot ' .. "
-              "d:GetHotX() .. ',' .. d:GetHotY())\n"
-              "Emit('none ' .. tostring(CreateSlider():GetNumbersAnimation()))\n";
+    script +=
+        "Emit('value kept ' .. CreateSlider():GetValue())\n"
+        "local two = MakeSlider('T', 0) two:SetValue(2) Emit('value kept ' .. two:GetValue())\n"
+        "local a = MakeSlider('A', 0) a:SetNumbersTexture('digits.png', 10, 10)\n"
+        "local d = a:GetNumbersAnimation()\n"
+        "Emit('digits ' .. d:GetFrames() .. ' ' .. d:GetWidth() .. 'x' .. d:GetHeight() .. ' hot ' .. "
+        "d:GetHotX() .. ',' .. d:GetHotY())\n"
+        "Emit('none ' .. tostring(CreateSlider():GetNumbersAnimation()))\n";
     ScriptApp app = App(script, 2);
     app.shots = {2};
     ScriptRun run = RunScript(dir, app);
@@ -200,15 +200,16 @@ At(6, function() Emit("disabled " .. tostring(b:IsEnabled()) .. ", state " .. b:
 At(7, function() b:SetEnabled(true) b:SetState(5) Emit("set 5: " .. b:GetState()) end)
 )LUA";
     const std::string input =
-        "1 move 200 200\n2 down 1\n3 up 1\n"       // on
-        "5 down 1\n6 up 1\n"                       // disabled: off, no action
-        "8 down 1\n9 up 1\n"                       // 5 counts as on: off
-        "10 down 1\n11 move 400 400\n12 up 1\n"    // released outside: nothing
-        "13 down 65\n14 up 65\n"                   // the key: the action, no toggle
+        "1 move 200 200\n2 down 1\n3 up 1\n"      // on
+        "5 down 1\n6 up 1\n"                      // disabled: off, no action
+        "8 down 1\n9 up 1\n"                      // 5 counts as on: off
+        "10 down 1\n11 move 400 400\n12 up 1\n"   // released outside: nothing
+        "13 down 65\n14 up 65\n"                  // the key: the action, no toggle
         "15 down 1\n16 move 200 200\n17 up 1\n";  // pressed outside, released inside: nothing
     ScriptRun run = RunScript(dir, App(script, 18, input));
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.lines, (std::vector<std::string>{"3 B state 1", "disabled false, state 0", "set 5: 5", "9 B state 0", "13 B state 0"}));
+    EXPECT_EQ(run.lines, (std::vector<std::string>{"3 B state 1", "disabled false, state 0", "set 5: 5", "9 B state 0",
+                                                   "13 B state 0"}));
 }
 
 // On: the on picture, fading with its screen; off, or on without an on picture: the off
