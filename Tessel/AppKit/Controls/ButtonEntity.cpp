@@ -17,7 +17,7 @@ using QuorFramework::CButtonListener;
 
 namespace {
 CButtonEntity::SpritePtr Copy(const hgeSprite* sprite) {
-    return sprite ? std::make_shared<hgeSprite>(*sprite) : CButtonEntity::SpritePtr();
+    return sprite ? CButtonEntity::SpritePtr(new hgeSprite(*sprite)) : CButtonEntity::SpritePtr();
 }
 }  // namespace
 

@@ -7,6 +7,8 @@
 // The listener is not owned: a listener that is destroyed is never called again.
 #pragma once
 
+#include <boost/shared_ptr.hpp>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -22,7 +24,8 @@ class CTextEntity;
 
 class CButtonEntity : public CGUIControl {
 public:
-    typedef std::shared_ptr<hgeSprite> SpritePtr;
+    // Shared with scripts that keep one (boost's, which the script binding can hand out).
+    typedef boost::shared_ptr<hgeSprite> SpritePtr;
 
     // The pictures by sprite resource name (an empty name sets none) or as copies of the
     // given sprites. The button stands at (0, 0) with z 1 and joins the entity manager,
