@@ -230,6 +230,27 @@ keep = l
                                                    "9 L leave C", "9 L leave C", "10 L leave C", "11 L leave C"}));
 }
 
+// A press that a covering control takes away ends when the mouse button goes up: the
+// listener hears the release, no action runs and the button is drawn up again.
+TEST_F(ButtonRun, ACoveredPressEndsWithTheRelease) {
+    const std::string script = R"LUA(
+local l = TestListener("L")
+Button("B", 300, 300, l)
+local cover = CreateCheckBox() cover:SetRect(0, 0, 100, 100) cover:SetXY(300, 300) cover:SetZ(5) cover:Stop()
+At(2, function() cover:Go() end)
+At(4, function() cover:Stop() end)
+keep = l
+)LUA";
+    ScriptApp app = App(script, 6, "1 move 290 300\n2 down 1\n5 up 1\n");
+    app.shots = {3, 5};
+    ScriptRun run = RunScript(dir, app);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.lines, (std::vector<std::string>{"2 L enter B", "2 L press B", "3 L leave B", "3 L leave B",
+                                                   "4 L leave B", "5 L enter B", "5 L depress B"}));
+    EXPECT_EQ(run.Pixel(3, 290, 300), kRed);
+    EXPECT_EQ(run.Pixel(5, 290, 300), kGreen);
+}
+
 // A listener that is gone is never called, whether a screen the entity manager deleted
 // or one that Lua collected; the button goes on. A hidden button that is disabled if
 // hidden takes no key either.
