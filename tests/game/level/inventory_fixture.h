@@ -6,6 +6,9 @@
 //   ANCHOR = {x, y, degrees}                    the anchor in the inventory's frame
 //   InventoryHooks.<OnSceneLoad|OnUpdate|OnObjectMouseDown|OnButtonPress>(...)
 //   EveryFrame(f)                               after each frame's entity pass
+//   During(f, fn)                               fn inside frame f's entity pass (the play
+//                                               field's "OnUpdate"), where the game's own
+//                                               scripts run
 //   Where(label, object)                        "<frame> pos <label> <scr x> <scr y> <x> <y>"
 //                                               followed by " hidden" when not visible
 #pragma once
@@ -63,12 +66,21 @@ const char kHelpers[] = R"LUA(
 InventoryHooks = {}
 local frameSteps = OnFrame
 function OnFrame(f)
-  if EveryFrame then EveryFrame(f) end
+  -- A failing step is reported and the frames still count.
+  if EveryFrame then
+    local ok, message = pcall(EveryFrame, f)
+    if not ok then Emit("console: " .. tostring(message)) end
+  end
   frameSteps(f)
 end
 function Where(label, object)
   Emit(string.format("%d pos %s %.3f %.3f %.3f %.3f%s", frame, label, object:GetScrX(), object:GetScrY(),
     object:GetX(), object:GetY(), object:IsVisible() and "" or " hidden"))
+end
+DURING = {}
+function During(f, fn) DURING[f] = fn end
+function LevelHooks.OnUpdate(self, dt)
+  if DURING[frame] then DURING[frame]() end
 end
 function Tool(name) return INVENTORY:GetToolInfo(name).m_tool end
 )LUA";
