@@ -2,8 +2,8 @@
 // operations on states and values, and which instance may write its file.
 #include <gtest/gtest.h>
 
-#include "SavingTestSupport.h"
 #include "Tessel/Saving/GameState.h"
+#include "saving_fixture.h"
 
 using Tessel::CGameState;
 using Tessel::XMLDocument;

@@ -4,9 +4,9 @@
 
 #include <luabind/luabind.hpp>
 
-#include "SavingTestSupport.h"
 #include "Tessel/Core/ScriptManager.h"
 #include "Tessel/Saving/Player.h"
+#include "saving_fixture.h"
 
 using namespace savingtest;
 

@@ -2,8 +2,8 @@
 // and reading it back with whatever is missing or unreadable left alone.
 #include <gtest/gtest.h>
 
-#include "SavingTestSupport.h"
 #include "Tessel/Saving/Player.h"
+#include "saving_fixture.h"
 
 using Tessel::SPlayer;
 using Tessel::XMLDocument;

@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <thread>
 
-#include "SavingTestSupport.h"
 #include "Tessel/Saving/XMLDocument.h"
+#include "saving_fixture.h"
 
 using Tessel::XMLDocument;
 typedef XMLDocument::XMLElement XMLElement;

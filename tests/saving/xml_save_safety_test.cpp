@@ -11,8 +11,8 @@
 #include <chrono>
 #include <thread>
 
-#include "SavingTestSupport.h"
 #include "Tessel/Saving/XMLDocument.h"
+#include "saving_fixture.h"
 
 using Tessel::XMLDocument;
 typedef XMLDocument::ElementPtr ElementPtr;

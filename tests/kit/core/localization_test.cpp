@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include "Tessel/Core/CSVData.h"
+#include "Tessel/Core/Localization.h"
+#include "temp_folder.h"
+
+namespace {
+
+using Row = std::vector<std::string>;
+
+std::vector<Row> Rows(const CCSVData& d) {
+    std::vector<Row> out;
+    for (size_t r = 0; r < d.GetRowCount(); ++r) {
+        Row row;
+        for (size_t c = 0; c < d.GetColumnCount(r); ++c) row.push_back(d.GetCell(r, c));
+        out.push_back(row);
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(CCSVData, QuotingTable) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<Row> rows;
+    } cases[] = {
+        {"plain cells", "a;b;c\n", {{"a", "b", "c"}}},
+        {"quoted separator and doubled quotes", "HELLO;\"Say \"\"hi\"\";now\"\n", {{"HELLO", "Say \"hi\";now"}}},
+        {"quote inside a cell is ordinary", "k;say \"x\" y\n", {{"k", "say \"x\" y"}}},
+        {"text goes on after the closing quote", "k;\"ab\"cd;e\n", {{"k", "abcd", "e"}}},
+        {"empty quoted cell", "k;\"\";e\n", {{"k", "", "e"}}},
+        {"backslash n is a line break", "k;one\\ntwo\\x\n", {{"k", "one\ntwo\\x"}}},
+        {"empty line is one empty cell", "a\n\nb\n", {{"a"}, {""}, {"b"}}},
+        {"trailing separator", "a;\n", {{"a", ""}}},
+        {"CRLF line ends", "a;b\r\nc;d\r\n", {{"a", "b"}, {"c", "d"}}},
+        {"last line without a line feed", "a;b\nc;d", {{"a", "b"}, {"c", "d"}}},
+        {"UTF-8 byte-order mark", "\xEF\xBB\xBFkey;v\n", {{"key", "v"}}},
+        {"unclosed quote runs to the line end", "k;\"a;b\nn;m\n", {{"k", "a;b"}, {"n", "m"}}},
+        {"empty file", "", {}},
+    };
+    for (const Case& c : cases) {
+        TempFolder tmp;
+        std::string path = tmp.Write("t.csv", c.text);
+        CCSVData data;
+        ASSERT_TRUE(data.Load(path)) << c.name;
+        EXPECT_EQ(Rows(data), c.rows) << c.name;
+    }
+}
+
+TEST(CCSVData, MissingFileAndOutOfRangeCells) {
+    CCSVData data;
+    data.Parse("x;y\n");
+    EXPECT_FALSE(data.Load("/nonexistent/file.csv"));
+    EXPECT_EQ(data.GetRowCount(), 0u);
+    EXPECT_EQ(data.GetCell(5, 5), "");
+}
+
+TEST(CCSVData, OtherSeparator) {
+    CCSVData data;
+    data.SetSeparator(',');
+    data.Parse("a,\"b,c\";d\n");
+    EXPECT_EQ(Rows(data), (std::vector<Row>{{"a", "b,c;d"}}));
+}
+
+class LocalizationTest : public ::testing::Test {
+protected:
+    TempFolder tmp;
+    CLocalization loc;
+};
+
+TEST_F(LocalizationTest, CsvTableWithSkippedRowsDuplicatesAndDefaults) {
+    std::string path = tmp.Write("Texts.CSV",
+                                 "HELLO;\"Say \"\"hi\"\";now\"\n"
+                                 "#COMMENT;hidden\n"
+                                 ";no key\n"
+                                 "TWO;first\\nsecond\n"
+                                 "DUP;old\n"
+                                 "DUP;new\n"
+                                 "WARNING;Achtung!\n"
+                                 "ALONE\n"
+                                 "LAST;no line feed");
+    loc.Load(path);
+    EXPECT_EQ(loc.GetString("HELLO"), "Say \"hi\";now");
+    EXPECT_FALSE(loc.HasString("#COMMENT"));
+    EXPECT_FALSE(loc.HasString(""));
+    EXPECT_EQ(loc.GetString("TWO"), "first\nsecond");
+    EXPECT_EQ(loc.GetString("DUP"), "new");
+    EXPECT_EQ(loc.GetString("ALONE"), "");
+    EXPECT_TRUE(loc.HasString("ALONE"));
+    EXPECT_EQ(loc.GetString("LAST"), "no line feed");
+    // The file's own text wins over a default; the others are filled in.
+    EXPECT_EQ(loc.GetString("WARNING"), "Achtung!");
+    EXPECT_EQ(loc.GetString("NO_SOUND_CARD"), "Sound card not detected. The game will continue without audio.");
+    EXPECT_EQ(loc.GetString("FORCING_FULLSCREEN"),
+              "Your screen resolution is not supported for windowed game mode.\nGame will be automatically "
+              "switched to full screen.");
+    EXPECT_EQ(loc.GetString("CANNOT_SWITCH_WINDOWED"),
+              "The game cannot be switched to windowed mode\nbecause your screen resolution is not supported.");
+    EXPECT_EQ(loc.GetString("FOO"), "$ NO STRING $FOO");
+}
+
+TEST_F(LocalizationTest, SecondLoadDropsTheFirstAndMissingFileLeavesDefaults) {
+    loc.Load(tmp.Write("a.csv", "ONE;1\n"));
+    EXPECT_EQ(loc.GetString("ONE"), "1");
+    loc.Load(tmp.Write("b.csv", "TWO;2\n"));
+    EXPECT_EQ(loc.GetString("ONE"), "$ NO STRING $ONE");
+    EXPECT_EQ(loc.GetString("TWO"), "2");
+
+    EXPECT_FALSE(loc.LoadCSV(tmp / "missing.csv"));
+    loc.Load(tmp / "missing.csv");
+    EXPECT_FALSE(loc.HasString("TWO"));
+    EXPECT_EQ(loc.GetString("WARNING"), "Warning!");
+}
+
+TEST_F(LocalizationTest, SetStringReplaces) {
+    loc.SetString("K", "a");
+    loc.SetString("K", "b");
+    EXPECT_EQ(loc.GetString("K"), "b");
+}
+
+TEST_F(LocalizationTest, PlatformStringTable) {
+    std::string path = tmp.Write("EnglishUnicode.txt",
+                                 "[HGESTRINGTABLE]\n"
+                                 "; a comment\n"
+                                 "HELLO=\"Line one\\nLine \\\"two\\\"\\tend\"\n"
+                                 "WARNING=\"Careful!\"\n");
+    loc.Load(path);
+    EXPECT_EQ(loc.GetString("HELLO"), "Line one\nLine \"two\"\tend");
+    EXPECT_EQ(loc.GetString("WARNING"), "Careful!");  // the file's own text stays
+    EXPECT_EQ(loc.GetString("NO_SOUND_CARD"), "Sound card not detected. The game will continue without audio.");
+    EXPECT_TRUE(loc.HasString("CANNOT_SWITCH_WINDOWED"));
+    EXPECT_EQ(loc.GetString("MISSING"), "$ NO STRING $MISSING");
+    // A new text goes in front and wins over the file's.
+    loc.SetString("HELLO", "replaced");
+    EXPECT_EQ(loc.GetString("HELLO"), "replaced");
+
+    // Back to a CSV file: nothing of the table is left.
+    loc.Load(tmp.Write("x.csv", "ONLY;csv\n"));
+    EXPECT_FALSE(loc.HasString("HELLO"));
+    EXPECT_EQ(loc.GetString("ONLY"), "csv");
+}
+
+TEST_F(LocalizationTest, PlatformTableMissingOrWithoutHeaderKeepsTheDefaults) {
+    for (const std::string& path : {tmp / "none.txt", tmp.Write("bad.txt", "HELLO=\"no header\"\n")}) {
+        loc.Load(path);
+        EXPECT_FALSE(loc.HasString("HELLO")) << path;
+        EXPECT_EQ(loc.GetString("WARNING"), "Warning!") << path;
+        EXPECT_EQ(loc.GetString("FORCING_FULLSCREEN"),
+                  "Your screen resolution is not supported for windowed game mode.\nGame will be automatically "
+                  "switched to full screen.")
+            << path;
+    }
+}
+
+// A string table that no file has filled yet still answers the kit's own four keys:
+// the window check may show its box before the game loads its table.
+TEST(Localization, BuiltInTextsBeforeAnyLoad) {
+    CLocalization loc;
+    EXPECT_EQ(loc.GetString("WARNING"), "Warning!");
+    EXPECT_EQ(loc.GetString("NO_SOUND_CARD"), "Sound card not detected. The game will continue without audio.");
+    EXPECT_EQ(loc.GetString("FORCING_FULLSCREEN"),
+              "Your screen resolution is not supported for windowed game mode.\nGame will be automatically "
+              "switched to full screen.");
+    EXPECT_EQ(loc.GetString("CANNOT_SWITCH_WINDOWED"),
+              "The game cannot be switched to windowed mode\nbecause your screen resolution is not supported.");
+    EXPECT_EQ(loc.GetString("OTHER"), "$ NO STRING $OTHER");
+    EXPECT_EQ(CLocalization::Instance().GetString("WARNING"), "Warning!");
+}

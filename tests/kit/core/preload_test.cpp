@@ -1,0 +1,367 @@
+// The texture preload manager: folder parsing, groups and settings (also from scripts),
+// the frame-rate test, the worker's start, priority and stop, and a preload step whose
+// texture reaches the cache only through the main thread.
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Tessel/Core/ResourceManager.h"
+#include "Tessel/Core/ResourcePreloadManager.h"
+#include "Tessel/Core/ScriptManager.h"
+#include "app_child.h"
+#include "engine/Core/HtmlLog.h"
+#include "hge.h"
+
+using Tessel::CResourcePreloadManager;
+using namespace qfapp;
+
+namespace {
+
+int ThreadCount() {
+    int n = 0;
+    if (DIR* d = ::opendir("/proc/self/task")) {
+        while (dirent* e = ::readdir(d))
+            if (e->d_name[0] != '.') ++n;
+        ::closedir(d);
+    }
+    return n;
+}
+
+bool ThreadExists(long tid) {
+    return tid != 0 && ::access(("/proc/self/task/" + std::to_string(tid)).c_str(), F_OK) == 0;
+}
+
+// A joined thread can still be listed for a moment while the kernel finishes it.
+bool ThreadGone(long tid) {
+    for (int i = 0; i < 200 && ThreadExists(tid); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return !ThreadExists(tid);
+}
+int ThreadCountSettled(int want) {
+    int n = ThreadCount();
+    for (int i = 0; i < 200 && n != want; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        n = ThreadCount();
+    }
+    return n;
+}
+
+// --- folders ---
+
+TEST(PreloadParseFolder, SizeLimitsAreStrictAndPathsLowerCased) {
+    TempDir dir;
+    WriteAll(dir / "Tex/A.PNG", std::string(499999, 'x'));
+    WriteAll(dir / "Tex/b.png", std::string(500000, 'x'));
+    WriteAll(dir / "Tex/c.jpg", std::string(299999, 'x'));
+    WriteAll(dir / "Tex/d.JPEG", std::string(300000, 'x'));
+    WriteAll(dir / "Tex/e.jpeg", std::string(10, 'x'));
+    WriteAll(dir / "Tex/F.dds", std::string(1999999, 'x'));
+    WriteAll(dir / "Tex/g.dds", std::string(2000000, 'x'));
+    WriteAll(dir / "Tex/h.tga", "x");
+    WriteAll(dir / "Tex/noext", "x");
+    WriteAll(dir / "Tex/Mid/Deep/i.png", "x");
+    WriteAll(dir / "Tex/Mid/j.Jpg", "x");
+    WriteAll(dir / "Tex/z.png", "x");
+
+    CResourcePreloadManager m(false);
+    const std::string base = dir / "Tex";
+    std::string low = base;
+    for (char& ch : low) ch = char(std::tolower((unsigned char)ch));
+    std::replace(low.begin(), low.end(), '/', '\\');
+    // Listing order (case-blind), a subfolder walked where it is met.
+    EXPECT_EQ(m.ParseFolder(base),
+              (std::vector<std::string>{low + "\\a.png", low + "\\c.jpg", low + "\\e.jpeg", low + "\\f.dds",
+                                        low + "\\mid\\deep\\i.png", low + "\\mid\\j.jpg", low + "\\z.png"}));
+
+    m.SetMaxSizePNG(500001);
+    m.SetMaxSizeJPG(0);
+    m.SetMaxSizeDDS(2000001);
+    EXPECT_EQ(m.ParseFolder(base + "/Mid/"), (std::vector<std::string>{low + "\\mid\\deep\\i.png"}));
+    std::vector<std::string> all = m.ParseFolder(base);
+    EXPECT_NE(std::find(all.begin(), all.end(), low + "\\b.png"), all.end());
+    EXPECT_NE(std::find(all.begin(), all.end(), low + "\\g.dds"), all.end());
+    EXPECT_EQ(std::find(all.begin(), all.end(), low + "\\c.jpg"), all.end());
+
+    EXPECT_TRUE(m.ParseFolder("").empty());
+    EXPECT_TRUE(m.ParseFolder(dir / "missing").empty());
+}
+
+TEST(PreloadParseFolder, ALinkBackUpTheTreeEndsTheWalk) {
+    TempDir dir;
+    WriteAll(dir / "Tex/a.png", "x");
+    ASSERT_EQ(::symlink((dir / "Tex").c_str(), (dir / "Tex/loop").c_str()), 0);
+    qf::InvalidateDirectoryCache();
+    CResourcePreloadManager m(false);
+    EXPECT_EQ(m.ParseFolder(dir / "Tex").size(), 1u);
+}
+
+// --- groups and settings ---
+
+TEST(PreloadGroups, ARepeatedGroupKeepsItsFirstListAndBecomesYoung) {
+    CResourcePreloadManager m(false);
+    m.PreloadTextures("Level1", {});  // nothing
+    EXPECT_TRUE(m.Groups().empty());
+    m.PreloadTextures("Level1", {"a.png", "b.png"});
+    m.PurgeOldGroups();
+    m.PurgeOldGroups();
+    ASSERT_EQ(m.Groups().size(), 1u);
+    EXPECT_EQ(m.Groups()[0].age, 2);
+    m.PreloadTextures("LEVEL1", {"c.png"});
+    ASSERT_EQ(m.Groups().size(), 1u);
+    EXPECT_EQ(m.Groups()[0].name, "level1");
+    EXPECT_EQ(m.Groups()[0].textures, (std::vector<std::string>{"a.png", "b.png"}));
+    EXPECT_EQ(m.Groups()[0].age, 0);
+}
+
+TEST(PreloadGroups, OldGroupsArePurgedAndTouchedOnesStay) {
+    CResourcePreloadManager m(false);
+    m.SetDistanceToPurge(0);
+    EXPECT_EQ(m.GetDistanceToPurge(), 1u);
+    m.SetDistanceToPurge(2);
+    m.PreloadTextures("a", {"x"});
+    m.PreloadTextures("b", {"y"});
+    m.PurgeOldGroups();
+    m.PurgeOldGroups();
+    m.TouchGroup("A");
+    m.PurgeOldGroups();  // b is 3 now: gone; a is 1
+    auto groups = m.Groups();
+    ASSERT_EQ(groups.size(), 1u);
+    EXPECT_EQ(groups[0].name, "a");
+    EXPECT_EQ(groups[0].age, 1);
+}
+
+TEST(PreloadGroups, FrameRateMustBeSteadyAndHigh) {
+    struct Case {
+        uint32_t bufferSize, threshold;
+        std::vector<uint32_t> samples;
+        bool stable;
+    } cases[] = {
+        {10, 40, std::vector<uint32_t>(10, 46), true},
+        {10, 40, std::vector<uint32_t>(10, 45), false},  // newest must beat threshold + 5
+        {10, 40, std::vector<uint32_t>(9, 100), false},  // not full yet
+        {10, 40, {100, 100, 100, 100, 100, 100, 100, 100, 100, 45}, false},
+        {10, 40, {10, 10, 10, 10, 10, 10, 10, 10, 10, 200}, false},  // average 29
+        {3, 0, {1, 1, 6}, true},
+        {0, 1000, {}, true},  // no buffer: always
+    };
+    for (const Case& c : cases) {
+        CResourcePreloadManager m(false);
+        m.SetFPSBufferSize(c.bufferSize);
+        m.SetFPSThrashold(c.threshold);
+        for (uint32_t s : c.samples) m.AddFpsSample(s);
+        EXPECT_EQ(m.IsFrameRateStable(), c.stable) << c.bufferSize << " " << c.samples.size();
+        // A pass empties the buffer: the next test needs a full new one.
+        if (c.stable && c.bufferSize) {
+            EXPECT_FALSE(m.IsFrameRateStable());
+        }
+    }
+    // Samples beyond the buffer size push the oldest out.
+    CResourcePreloadManager m(false);
+    for (int i = 0; i < 20; ++i) m.AddFpsSample(i < 10 ? 10 : 60);
+    EXPECT_TRUE(m.IsFrameRateStable());
+}
+
+TEST(PreloadGroups, TheTickCountsTheDelayDown) {
+    CResourcePreloadManager m(false);
+    EXPECT_FLOAT_EQ(m.GetDelay(), 3.0f);
+    m.Update(1.0f, 60);
+    EXPECT_FLOAT_EQ(m.GetDelay(), 2.0f);
+    m.Update(5.0f, 60);
+    EXPECT_EQ(m.GetDelay(), 0.0f);
+    m.RequestPreload();
+    EXPECT_TRUE(m.IsPending());
+    EXPECT_FLOAT_EQ(m.GetDelay(), 3.0f);
+    m.SetThreadResourceLoadDelay(0.5f);
+    EXPECT_FLOAT_EQ(m.GetDelay(), 0.5f);
+}
+
+TEST(PreloadScript, TheGlobalAndItsMethods) {
+    TempDir dir;
+    WriteAll(dir / "t/a.png", "x");
+    WriteAll(dir / "t/b.png", std::string(20, 'x'));
+    CHtmlLog::Instance().Reset();
+    std::vector<std::string> console;
+    Tessel::CScriptManager::SetConsoleSink([&](const std::string& l) { console.push_back(l); });
+    {
+        CResourcePreloadManager m(true);
+        Tessel::CScriptManager& host = Tessel::CScriptManager::Instance();
+        host.DoString(
+            "local m = GResourcePreloadManager\n"
+            "m:SetDistanceToPurge(0) m:SetMaxSizePNG(10) m:SetMaxSizeJPG(7) m:SetMaxSizeDDS(9)\n"
+            "m:SetFPSThrashold(33) m:SetFPSBufferSize(4) m:SetThreadResourceLoadDelay(1.5)\n"
+            "m:PreloadTextures('G', {'one.png', 'two.png', 3, 'four.png'})\n"
+            "m:PreloadTextures('g', {'other.png'})\n"
+            "m:PreloadTextures('empty', {})\n"
+            "m:PreloadTextures('notalist', 'x.png')\n"
+            "found = m:ParseFolder('" +
+            dir / "t" +
+            "')\n"
+            "enabled = IsPreloadManagerEnabled()\n");
+        EXPECT_TRUE(console.empty()) << console[0];
+        EXPECT_EQ(m.GetDistanceToPurge(), 1u);
+        EXPECT_EQ(m.GetMaxSizePNG(), 10u);
+        EXPECT_EQ(m.GetMaxSizeJPG(), 7u);
+        EXPECT_EQ(m.GetMaxSizeDDS(), 9u);
+        EXPECT_EQ(m.GetFPSThrashold(), 33u);
+        EXPECT_EQ(m.GetFPSBufferSize(), 4u);
+        EXPECT_FLOAT_EQ(m.GetDelay(), 1.5f);
+        auto groups = m.Groups();
+        ASSERT_EQ(groups.size(), 1u);
+        EXPECT_EQ(groups[0].name, "g");
+        EXPECT_EQ(groups[0].textures, (std::vector<std::string>{"one.png", "two.png", "four.png"}));
+        lua_State* L = Tessel::CScriptManager::GetLuaState();
+        luabind::object found = luabind::globals(L)["found"];
+        ASSERT_EQ(luabind::type(found), LUA_TTABLE);
+        std::string low = dir / "t";
+        for (char& ch : low) ch = char(std::tolower((unsigned char)ch));
+        std::replace(low.begin(), low.end(), '/', '\\');
+        EXPECT_EQ(luabind::object_cast<std::string>(found[1]), low + "\\a.png");
+        EXPECT_EQ(luabind::type(found[2]), LUA_TNIL);
+        EXPECT_TRUE(luabind::object_cast<bool>(luabind::globals(L)["enabled"]));
+    }
+    Tessel::CScriptManager::Shutdown();
+    Tessel::CScriptManager::SetConsoleSink(nullptr);
+}
+
+// --- the worker ---
+
+TEST(PreloadWorker, WorkerOnlyWithMoreThanOneProcessor) {
+    const int cpus = CResourcePreloadManager::ProcessorCount();
+    if (const char* one = std::getenv("QF_EXPECT_ONE_CPU")) {
+        if (std::string(one) == "1") {
+            ASSERT_EQ(cpus, 1) << "run under taskset -c 0";
+        }
+    }
+    const int before = ThreadCount();
+    CResourcePreloadManager m(false);
+    EXPECT_EQ(m.HasWorker(), cpus > 1);
+    EXPECT_EQ(ThreadCount() - before, cpus > 1 ? 1 : 0);
+    EXPECT_TRUE(Tessel::IsPreloadManagerEnabled());
+    m.Stop();  // with no worker it joins nothing
+    EXPECT_FALSE(m.HasWorker());
+    EXPECT_EQ(ThreadCountSettled(before), before);
+}
+
+// The same in a child bound to one processor, as taskset does it.
+TEST(PreloadWorker, OneProcessorStartsNoThread) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(0, &one);
+        if (::sched_setaffinity(0, sizeof one, &one) != 0) ::_exit(2);
+        if (CResourcePreloadManager::ProcessorCount() != 1) ::_exit(3);
+        const int before = ThreadCount();
+        {
+            CResourcePreloadManager m(false);
+            m.RequestPreload();
+            m.Update(5.0f, 100);
+            if (m.HasWorker() || ThreadCount() != before) ::_exit(4);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST(PreloadWorker, WorkerRunsIdleAndTheMainThreadIsNotRaised) {
+    if (CResourcePreloadManager::ProcessorCount() < 2) GTEST_SKIP() << "one processor: no worker";
+    const int policyBefore = ::sched_getscheduler(0);
+    errno = 0;
+    const int niceBefore = ::getpriority(PRIO_PROCESS, (id_t)::syscall(SYS_gettid));
+    CResourcePreloadManager m(false);
+    ASSERT_TRUE(m.HasWorker());
+    const long tid = m.WorkerThreadId();
+    ASSERT_NE(tid, 0);
+    ASSERT_NE(tid, long(::syscall(SYS_gettid)));
+    const int policy = ::sched_getscheduler(pid_t(tid));
+    EXPECT_TRUE(policy == SCHED_IDLE || ::getpriority(PRIO_PROCESS, id_t(tid)) == 19) << policy;
+    EXPECT_EQ(::sched_getscheduler(0), policyBefore);
+    EXPECT_EQ(::getpriority(PRIO_PROCESS, (id_t)::syscall(SYS_gettid)), niceBefore);
+}
+
+TEST(PreloadWorker, StartFollowedAtOnceByExitNeverHangs) {
+    for (int i = 0; i < 50; ++i) {
+        CResourcePreloadManager m(false);
+        const long tid = m.WorkerThreadId();
+        switch (i % 3) {
+            case 0: break;  // the destructor stops it
+            case 1: m.Stop(); break;
+            case 2:
+                // A wake that is due, racing with the stop.
+                m.SetFPSBufferSize(0);
+                m.RequestPreload();
+                m.Update(10.0f, 100);
+                m.Stop();
+                break;
+        }
+        m.Stop();  // again: harmless
+        EXPECT_FALSE(m.HasWorker());
+        EXPECT_TRUE(ThreadGone(tid));
+    }
+}
+
+// The worker reads ahead; the texture reaches the cache only when the main thread's
+// tick loads it, and a purged group gives its textures back.
+TEST(PreloadWorker, PreloadedTexturesComeThroughTheMainThread) {
+    TempDir dir;
+    PrepareGameFolder(dir);
+    WritePng(dir / "tex/one.png", 4, 4, 0xFF00FF00);
+    WritePng(dir / "tex/two.png", 4, 4, 0xFF0000FF);
+    ChildRun run = InChild(dir, HeadlessEnv(), [&](std::ostream& out) {
+        HGE* hge = hgeCreate(HGE_VERSION);
+        hge->System_SetState(HGE_WINDOWED, true);
+        if (!hge->System_Initiate()) return 2;
+        Tessel::CResourceManager& cache = Tessel::CResourceManager::GetInstance();
+        {
+            CResourcePreloadManager m(false);
+            m.SetFPSBufferSize(0);
+            m.SetDistanceToPurge(1);
+            const std::string one = dir / "tex/one.png", two = dir / "tex/two.png";
+            m.PreloadTextures("level", {one, two});
+            auto readAhead = [&](size_t index) {
+                // The worker's own step, or on this thread where no worker exists.
+                if (!m.HasWorker()) m.RunWorkerRound();
+                for (int i = 0; i < 500 && !m.Groups()[0].readAhead[index]; ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                return bool(m.Groups()[0].readAhead[index]);
+            };
+            m.RequestPreload();
+            m.Update(3.5f, 60);  // the delay runs out: the worker wakes
+            out << "read=" << readAhead(0) << " cached=" << cache.IsTextureCached(one);
+            m.Update(0.0f, 60);  // the tick loads it
+            out << " loaded=" << m.Groups()[0].loaded[0] << " cached=" << cache.IsTextureCached(one)
+                << " count=" << cache.TextureCount(one) << " delay=" << m.GetDelay();
+            m.Update(0.1f, 60);  // 0.3 s must pass before the next step
+            out << " second=" << cache.IsTextureCached(two);
+            m.Update(0.25f, 60);
+            out << " read=" << readAhead(1);
+            m.Update(0.0f, 60);
+            out << " cached=" << cache.IsTextureCached(two) << "\n";
+            m.PurgeOldGroups();
+            m.PurgeOldGroups();
+            out << "purged=" << m.Groups().empty() << " cached=" << cache.IsTextureCached(one)
+                << cache.IsTextureCached(two);
+        }
+        hge->System_Shutdown();
+        hge->Release();
+        return 0;
+    });
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.results,
+              "read=1 cached=0 loaded=1 cached=1 count=1 delay=0.3 second=0 read=1 cached=1\n"
+              "purged=1 cached=00");
+}
+
+}  // namespace

@@ -1,0 +1,93 @@
+// OpenAL Soft's wave-file writer set up as the process's device (before OpenAL Soft
+// starts), and a test fixture that opens it, plays, then closes it and reads back what
+// was heard.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <boost/filesystem.hpp>
+
+#include "al/qf_al.h"
+#include "sound_files.h"
+
+namespace audiotest {
+
+// The writer's configuration, set up before OpenAL Soft starts (one per process).
+struct WaveSetup {
+    std::string folder;
+    std::string recording;
+    WaveSetup() {
+        folder = "/tmp/qf_audio_wave_" + std::to_string(::getpid());
+        boost::filesystem::create_directories(folder);
+        recording = folder + "/mix.wav";
+        std::ofstream(folder + "/alsoft.conf") << "[general]\nfrequency = 48000\nchannels = stereo\n"
+                                                  "output-limiter = false\ndither = false\nhrtf = false\n"
+                                                  "[wave]\nfile = "
+                                               << recording << "\n";
+        ::setenv("ALSOFT_DRIVERS", "wave", 1);
+        ::setenv("ALSOFT_CONF", (folder + "/alsoft.conf").c_str(), 1);
+    }
+    ~WaveSetup() {
+        boost::system::error_code ec;
+        boost::filesystem::remove_all(folder, ec);
+    }
+};
+inline const WaveSetup& Wave() {
+    static WaveSetup setup;
+    return setup;
+}
+inline const bool kSetUpEarly = (Wave(), true);
+
+struct Stopwatch {
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    double Seconds() const { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); }
+};
+
+constexpr double kWindow = 0.005;
+constexpr double kLoud = 0.02;
+
+class Heard : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(kSetUpEarly);
+        device_ = qfal::Device::Open();
+        ASSERT_TRUE(device_) << "the wave writer must open";
+    }
+    // Closes the device (so the writer finishes its file) and reads what it wrote.
+    Recording Finish() {
+        device_.reset();
+        Recording r = ReadRecording(Wave().recording);
+        EXPECT_TRUE(r.ok);
+        EXPECT_EQ(r.rate, 48000);
+        return r;
+    }
+    qfal::OutputStreamPtr Open(const Tone& tone, bool streaming) {
+        std::string bytes = ToneBytes(tone);
+        return device_->openStream(qfal::SampleSource::OpenMemory(bytes.data(), bytes.size()), streaming);
+    }
+    // Median RMS over the loud stretch, in windows.
+    static double Level(const Recording& r, double from, double to) {
+        std::vector<double> w;
+        for (double t = from; t + kWindow <= to; t += kWindow) w.push_back(r.Rms(t, kWindow));
+        if (w.empty()) return 0;
+        std::sort(w.begin(), w.end());
+        return w[w.size() / 2];
+    }
+    static double MinLevel(const Recording& r, double from, double to) {
+        double m = 1e9;
+        for (double t = from; t + kWindow <= to; t += kWindow) m = std::min(m, r.Rms(t, kWindow));
+        return m;
+    }
+
+    qfal::DevicePtr device_;
+};
+
+}  // namespace audiotest
