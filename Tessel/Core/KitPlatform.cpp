@@ -1,13 +1,11 @@
 #include "Tessel/Core/KitPlatform.h"
 
-#include "core/hge_impl.h"
-
 namespace Tessel {
 
 HGE* KitPlatform() {
     // Only a platform object someone holds: making one here (and giving it straight
     // back) would hand out a pointer to an object already deleted.
-    return HGE_Impl::Current();
+    return hgeCurrent();
 }
 
 }  // namespace Tessel

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "Tessel/Saving/XMLDocument.h"
+#include "xml/XMLDocument.h"
 
 namespace Tessel {
 

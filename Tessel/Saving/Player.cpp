@@ -1,6 +1,6 @@
 #include "Tessel/Saving/Player.h"
 
-#include "Tessel/Saving/SavingText.h"
+#include "xml/SavingText.h"
 
 namespace Tessel {
 

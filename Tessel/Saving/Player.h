@@ -5,7 +5,7 @@
 #include <string>
 
 #include "Tessel/Saving/GameState.h"
-#include "Tessel/Saving/XMLDocument.h"
+#include "xml/XMLDocument.h"
 
 namespace Tessel {
 

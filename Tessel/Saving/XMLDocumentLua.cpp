@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "Tessel/Core/ScriptManager.h"
-#include "Tessel/Saving/XMLDocument.h"
+#include "xml/XMLDocument.h"
 
 namespace Tessel {
 
@@ -108,9 +108,7 @@ luabind::class_<ScriptList<T>> ListClass(const char* name) {
         .def("erase", &L::erase);
 }
 
-}  // namespace
-
-bool XMLDocument::RegisterLuaClass() {
+bool RegisterXMLDocumentLua() {
     lua_State* L = CScriptManager::GetLuaState();
     luabind::module(L)[luabind::class_<XMLDocument>("XMLDocument")
                            .def(luabind::constructor<const std::string&>())
@@ -138,6 +136,8 @@ bool XMLDocument::RegisterLuaClass() {
     return true;
 }
 
+}  // namespace
+
 }  // namespace Tessel
 
-QF_LUA_REGISTRATION(XMLDocument, &Tessel::XMLDocument::RegisterLuaClass);
+QF_LUA_REGISTRATION(XMLDocument, &Tessel::RegisterXMLDocumentLua);

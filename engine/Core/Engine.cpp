@@ -12,6 +12,7 @@
 #include "hgesprite.h"
 #include "qf_files.h"
 #include "qf_os.h"
+#include "xml/XMLDocument.h"
 
 namespace QuorFramework {
 
@@ -24,6 +25,8 @@ bool ExitRouter() { return g_pEngine ? g_pEngine->Exit() : true; }
 
 CHtmlLog& Html() { return CHtmlLog::Instance(); }
 
+void XmlErrorRow(const std::string& message) { Html().Error(message); }
+
 }  // namespace
 
 CEngine::CEngine() {
@@ -31,6 +34,9 @@ CEngine::CEngine() {
     g_pEngine = this;
     // Rows written before start-up opened the log go to the save folder at exit at the latest.
     Html().SetFallbackFolderSource([] { return g_pEngine ? g_pEngine->m_saveFolder : std::string(); });
+    // The XML document stands below the engine and cannot write rows itself. The log
+    // outlives every engine, so the sink stays installed.
+    Tessel::XMLDocument::SetErrorSink(&XmlErrorRow);
 }
 
 bool CEngine::Init() {

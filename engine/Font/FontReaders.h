@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Tessel/Saving/XMLDocument.h"
+#include "xml/XMLDocument.h"
 
 namespace qffont {
 

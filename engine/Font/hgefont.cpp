@@ -7,10 +7,10 @@
 #include <cstring>
 #include <set>
 
-#include "Tessel/Saving/XMLDocument.h"
 #include "engine/Font/FontReaders.h"
 #include "hgeresource.h"
 #include "hgesprite.h"
+#include "xml/XMLDocument.h"
 
 namespace {
 

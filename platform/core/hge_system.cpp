@@ -29,6 +29,8 @@ HGE* hgeCreate(int ver) {
     return HGE_Impl::Create();
 }
 
+HGE* hgeCurrent() { return HGE_Impl::Current(); }
+
 HGE_Impl* HGE_Impl::Create() {
     if (!g_instance) g_instance = new HGE_Impl();
     ++g_instance->refCount_;

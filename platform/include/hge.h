@@ -392,3 +392,5 @@ protected:
 
 // The process's interface object; made on the first call, counted on each.
 HGE* hgeCreate(int ver);
+// The interface object that exists, borrowed (no count taken); null when none does.
+HGE* hgeCurrent();

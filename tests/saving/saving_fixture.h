@@ -15,6 +15,7 @@
 #include "engine/Core/HtmlLog.h"
 #include "file_text.h"
 #include "temp_dir.h"
+#include "working_folder.h"
 
 namespace savingtest {
 
@@ -39,23 +40,8 @@ inline std::string ReadAll(const std::string& path) {
     return os.str();
 }
 
+using qfsupport::WorkingFolder;
 using qfsupport::WriteAll;
-
-// Runs the test body in another working folder.
-class WorkingFolder {
-public:
-    explicit WorkingFolder(const std::string& dir) {
-        char buf[PATH_MAX];
-        if (::getcwd(buf, sizeof buf)) old_ = buf;
-        if (::chdir(dir.c_str()) != 0) throw std::runtime_error("chdir failed");
-    }
-    ~WorkingFolder() {
-        if (!old_.empty() && ::chdir(old_.c_str()) != 0) {}
-    }
-
-private:
-    std::string old_;
-};
 
 // The HTML log written to a scratch file for the length of a test.
 class LogFile {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -25,6 +26,7 @@
 #include "qf_files.h"
 #include "qf_hooks.h"
 #include "temp_dir_fixture.h"
+#include "xml/XMLDocument.h"
 
 using namespace QuorFramework;
 
@@ -307,6 +309,25 @@ TEST_F(EngineRun, RowsOfAnEngineThatNeverStartedReachTheSaveFolder) {
                          "Info: AudioManager is destroyed: 0", "Info: HGE is destroyed."}))
         << run.html;
     EXPECT_EQ(CountOf(run.html, "Computername:"), 1u);
+}
+
+TEST_F(EngineRun, XmlSaveFailuresBecomeErrorRows) {
+    // The XML document stands below the engine; the engine gives it the log.
+    WriteAll(dir / "blocker", "x");
+    const std::string blocked = dir / "blocker/state.xml";
+    ChildRun run = InChild(dir, env, [&](std::ostream&) {
+        {
+            TestEngine engine(Save());
+            if (Tessel::XMLDocument("State").Save(blocked)) return 1;
+        }
+        return 0;
+    });
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string row = "Error: Cannot save the XML file \"" + blocked + "\": ";
+    std::vector<std::string> rows = HtmlRows(run.html);
+    EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [&](const std::string& r) { return r.rfind(row, 0) == 0; }), 1)
+        << run.html;
+    EXPECT_EQ(run.err.find("Cannot save the XML file"), std::string::npos) << "not on standard error: " << run.err;
 }
 
 TEST_F(EngineRun, IniSeedIsKeptAndMissingWindowedMeansFullScreen) {

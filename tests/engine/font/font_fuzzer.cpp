@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "Tessel/Saving/XMLDocument.h"
 #include "engine/Font/FontReaders.h"
 #include "engine/Font/hgefont.h"
+#include "xml/XMLDocument.h"
 
 namespace {
 

@@ -288,8 +288,18 @@ TEST_F(MainLoop, ReferenceCountedSingleton) {
     HGE* second = hgeCreate(HGE_VERSION);
     EXPECT_EQ(second, hge_);
     second->Release();
-    EXPECT_EQ(HGE_Impl::Current(), Impl()) << "one reference is still held";
+    EXPECT_EQ(hgeCurrent(), hge_) << "one reference is still held";
     EXPECT_EQ(hgeCreate(HGE_VERSION + 1), nullptr);
+}
+
+TEST(PlatformObject, CurrentBorrowsTheLiveObjectOnly) {
+    ASSERT_EQ(hgeCurrent(), nullptr) << "a platform object outlived its test";
+    HGE* hge = hgeCreate(HGE_VERSION);
+    ASSERT_NE(hge, nullptr);
+    EXPECT_EQ(hgeCurrent(), hge);
+    EXPECT_EQ(hgeCurrent(), hge);
+    hge->Release();  // the only counted reference: asking for the current one took none
+    EXPECT_EQ(hgeCurrent(), nullptr);
 }
 
 }  // namespace

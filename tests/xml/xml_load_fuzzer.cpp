@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "Tessel/Saving/XMLDocument.h"
+#include "xml/XMLDocument.h"
 
 namespace {
 

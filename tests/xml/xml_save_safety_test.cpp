@@ -5,18 +5,19 @@
 #include <dirent.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <thread>
 
-#include "Tessel/Saving/XMLDocument.h"
-#include "saving_fixture.h"
+#include "xml/XMLDocument.h"
+#include "xml_fixture.h"
 
 using Tessel::XMLDocument;
 typedef XMLDocument::ElementPtr ElementPtr;
-using namespace savingtest;
+using namespace xmltest;
 
 namespace {
 
@@ -112,7 +113,7 @@ TEST_F(XmlSaveSafety, KilledInTheMiddleOfSaving) {
 }
 
 TEST_F(XmlSaveSafety, FullDiskReportsFailure) {
-    LogFile log(dir_ / "Log.html");
+    ErrorReports reports(dir_ / "errors.txt");
     XMLDocument big("GameState");
     FillBig(big);
     pid_t child = ::fork();
@@ -130,17 +131,17 @@ TEST_F(XmlSaveSafety, FullDiskReportsFailure) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the failed save was reported as success";
     ExpectOldFileLoads(path_);
     EXPECT_TRUE(Entries(dir_.path(), ".state.xml").empty()) << "temporary file left behind";
-    EXPECT_NE(log.Text().find("Cannot save the XML file \"" + path_ + "\": cannot write"), std::string::npos)
-        << log.Text();
+    EXPECT_NE(reports.Text().find("Cannot save the XML file \"" + path_ + "\": cannot write"), std::string::npos)
+        << reports.Text();
 }
 
 TEST_F(XmlSaveSafety, UnwritableFolderReportsFailure) {
-    LogFile log(dir_ / "Log.html");
+    ErrorReports reports(dir_ / "errors.txt");
     XMLDocument doc("New");
     // A folder that cannot be made (a file stands in its place).
     WriteAll(dir_ / "blocker", "x");
     EXPECT_FALSE(doc.Save(dir_ / "blocker/sub/state.xml"));
-    EXPECT_NE(log.Text().find("Cannot save the XML file"), std::string::npos);
+    EXPECT_NE(reports.Text().find("Cannot save the XML file"), std::string::npos);
 
     if (::geteuid() != 0) {  // permissions do not stop root
         ::chmod(dir_.path().c_str(), 0555);
@@ -148,4 +149,30 @@ TEST_F(XmlSaveSafety, UnwritableFolderReportsFailure) {
         ::chmod(dir_.path().c_str(), 0755);
         ExpectOldFileLoads(path_);
     }
+}
+
+TEST_F(XmlSaveSafety, FailuresGoToStandardErrorUntilASinkIsSet) {
+    XMLDocument doc("New");
+    WriteAll(dir_ / "blocker", "x");
+    const std::string path = dir_ / "blocker/state.xml";
+    const std::string message = "Cannot save the XML file \"" + path + "\": ";
+
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(doc.Save(path));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find(message), std::string::npos);
+
+    {
+        ErrorReports reports(dir_ / "errors.txt");
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(doc.Save(path));
+        EXPECT_FALSE(doc.Save(path));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "a sink replaces standard error";
+        std::string text = reports.Text();
+        EXPECT_EQ(text.find(message), 0u) << text;
+        EXPECT_NE(text.find(message, 1), std::string::npos) << "one report per failure: " << text;
+    }
+
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(doc.Save(path));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find(message), std::string::npos) << "a null sink restores it";
 }

@@ -1,15 +1,16 @@
-#include "Tessel/Saving/XMLDocument.h"
+#include "xml/XMLDocument.h"
 
 #include <pthread.h>
 
 #include <tinyxml.h>
 
+#include <atomic>
+#include <cstdio>
 #include <new>
 #include <utility>
 
-#include "Tessel/Saving/SavingText.h"
-#include "engine/Core/HtmlLog.h"
 #include "qf_files.h"
+#include "xml/SavingText.h"
 
 namespace Tessel {
 
@@ -17,6 +18,13 @@ namespace {
 
 typedef XMLDocument::XMLElement XMLElement;
 typedef XMLDocument::ElementPtr ElementPtr;
+
+std::atomic<XMLDocument::ErrorSink> g_errorSink{nullptr};
+
+void ReportError(const std::string& message) {
+    if (XMLDocument::ErrorSink sink = g_errorSink.load()) sink(message);
+    else std::fprintf(stderr, "%s\n", message.c_str());
+}
 
 void AppendCharRef(std::string& out, unsigned char c) {
     out += "&#";
@@ -432,8 +440,10 @@ bool XMLDocument::Save(const std::string& path) const {
         std::string text = m_root ? m_root->GetString(std::string()) : std::string();
         if (qf::WriteFileAtomic(path, text, &error, true)) return true;
     }
-    CHtmlLog::Instance().Error("Cannot save the XML file \"" + path + "\": " + error);
+    ReportError("Cannot save the XML file \"" + path + "\": " + error);
     return false;
 }
+
+void XMLDocument::SetErrorSink(ErrorSink sink) { g_errorSink.store(sink); }
 
 }  // namespace Tessel

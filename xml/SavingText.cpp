@@ -1,4 +1,4 @@
-#include "Tessel/Saving/SavingText.h"
+#include "xml/SavingText.h"
 
 #include <locale>
 #include <sstream>

@@ -12,13 +12,13 @@
 #include <cstdint>
 #include <thread>
 
-#include "Tessel/Saving/XMLDocument.h"
-#include "saving_fixture.h"
+#include "xml/XMLDocument.h"
+#include "xml_fixture.h"
 
 using Tessel::XMLDocument;
 typedef XMLDocument::XMLElement XMLElement;
 typedef XMLDocument::ElementPtr ElementPtr;
-using namespace savingtest;
+using namespace xmltest;
 
 namespace {
 

@@ -6,6 +6,9 @@
 // Reserved characters and control characters in values are written as entities, so
 // every value reads back byte for byte (but an element text made only of white space
 // is dropped by TinyXML's reader, as are names it cannot parse).
+//
+// It stands below the engine (the engine's fonts read through it) and uses only the
+// platform; its script classes are bound in Tessel/Saving/XMLDocumentLua.cpp.
 #pragma once
 
 #include <memory>
@@ -107,7 +110,7 @@ public:
     bool Load(const std::string& path);
     // Writes the root's text form (relative paths from the working folder, missing
     // folders made). Atomic: a failed or interrupted save leaves the old file as it
-    // was. False on failure, with an Error row in the HTML log.
+    // was. False on failure, reported to the error sink.
     bool Save(const std::string& path) const;
     int GetErrorId() const { return m_errorId; }
 
@@ -115,7 +118,11 @@ public:
     // than a million elements: it is refused like a file that does not parse.
     static constexpr int kTooLargeErrorId = 1;
 
-    static bool RegisterLuaClass();
+    // Where failures are reported, one message per call, from the thread that failed.
+    // The engine installs its HTML log at start-up (Error rows); until a sink is set,
+    // and after SetErrorSink(nullptr), messages go to standard error.
+    typedef void (*ErrorSink)(const std::string& message);
+    static void SetErrorSink(ErrorSink sink);
 
 private:
     ElementPtr m_root;
