@@ -15,7 +15,7 @@ namespace {
 class LuaSavingTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        cwd_.reset(new WorkingFolder(dir_.path()));
+        cwd_.reset(new WorkingFolder(dir_.folder()));
         log_.reset(new LogFile(dir_ / "Log.html"));
         Tessel::CScriptManager::SetConsoleSink([this](const std::string& line) { console_.push_back(line); });
     }
@@ -42,7 +42,7 @@ protected:
         return all;
     }
 
-    TempFolder dir_;
+    TempDir dir_;
     std::unique_ptr<WorkingFolder> cwd_;
     std::unique_ptr<LogFile> log_;
     std::vector<std::string> console_;

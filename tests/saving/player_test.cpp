@@ -14,7 +14,7 @@ namespace {
 class PlayerTest : public ::testing::Test {
 protected:
     std::string Path(const std::string& name) const { return dir_ / name; }
-    TempFolder dir_;
+    TempDir dir_;
 };
 
 // The state document as the profile code builds it: the game state's Data, then the

@@ -2,14 +2,6 @@
 // a working-folder switch and the HTML log pointed at a scratch file.
 #pragma once
 
-#include <limits.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <fstream>
-#include <sstream>
-#include <stdexcept>
 #include <string>
 
 #include "engine/Core/HtmlLog.h"
@@ -19,27 +11,8 @@
 
 namespace savingtest {
 
-class TempFolder : public qfsupport::TempDir {
-public:
-    TempFolder() : qfsupport::TempDir("qf_saving_") {
-        if (folder().empty()) throw std::runtime_error("mkdtemp failed");
-    }
-    const std::string& path() const { return folder(); }
-};
-
-inline bool Exists(const std::string& path) {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0;
-}
-
-inline std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return "<missing>";
-    std::ostringstream os;
-    os << in.rdbuf();
-    return os.str();
-}
-
+using qfsupport::ReadAll;
+using qfsupport::TempDir;
 using qfsupport::WorkingFolder;
 using qfsupport::WriteAll;
 
@@ -57,8 +30,8 @@ public:
         start_ = ReadAll(path_).size();
     }
     ~LogFile() { CHtmlLog::Instance().Reset(); }
-    // Everything written since the log was opened.
-    std::string Text() const { return ReadAll(path_); }
+    // Everything written since the log was opened (its head left out).
+    std::string Text() const { return ReadAll(path_).substr(start_); }
 
 private:
     std::string path_;

@@ -1,5 +1,5 @@
-// Test sounds made on the spot (libsndfile writes them), a scratch folder, and the
-// analysis of what OpenAL Soft's wave-file writer recorded.
+// Test sounds made on the spot (libsndfile writes them) and the analysis of what OpenAL
+// Soft's wave-file writer recorded.
 #pragma once
 
 #include <sndfile.h>
@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -19,19 +18,7 @@
 
 namespace audiotest {
 
-// A scratch folder, removed with its contents afterwards.
-class Scratch : public qfsupport::TempDir {
-public:
-    Scratch() : qfsupport::TempDir("qf_audio_", qf::InvalidateDirectoryCache) {}
-    const std::string& Path() const { return folder(); }
-    // Writes raw bytes to a file in the folder; returns its path.
-    std::string WriteBytes(const std::string& name, const std::string& bytes) const {
-        std::string full = *this / name;
-        std::ofstream(full, std::ios::binary) << bytes;
-        qf::InvalidateDirectoryCache();
-        return full;
-    }
-};
+using qfsupport::TempDir;
 
 struct Tone {
     int rate = 44100;
@@ -78,7 +65,7 @@ inline std::string ReadBytes(const std::string& path) { return qfsupport::ReadAl
 
 // The bytes of such a file.
 inline std::string ToneBytes(const Tone& tone) {
-    Scratch s;
+    TempDir s;
     std::string p = WriteTone(s / "tone", tone);
     return p.empty() ? std::string() : ReadBytes(p);
 }

@@ -5,39 +5,30 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include <boost/filesystem.hpp>
-
 #include "al/qf_al.h"
 #include "sound_files.h"
+#include "temp_dir.h"
 
 namespace audiotest {
 
 // The writer's configuration, set up before OpenAL Soft starts (one per process).
 struct WaveSetup {
-    std::string folder;
-    std::string recording;
+    TempDir folder{"qf_audio_wave_"};
+    std::string recording = folder / "mix.wav";
     WaveSetup() {
-        folder = "/tmp/qf_audio_wave_" + std::to_string(::getpid());
-        boost::filesystem::create_directories(folder);
-        recording = folder + "/mix.wav";
-        std::ofstream(folder + "/alsoft.conf") << "[general]\nfrequency = 48000\nchannels = stereo\n"
-                                                  "output-limiter = false\ndither = false\nhrtf = false\n"
-                                                  "[wave]\nfile = "
-                                               << recording << "\n";
+        const std::string conf = folder.Write("alsoft.conf",
+                                              "[general]\nfrequency = 48000\nchannels = stereo\n"
+                                              "output-limiter = false\ndither = false\nhrtf = false\n"
+                                              "[wave]\nfile = " +
+                                                  recording + "\n");
         ::setenv("ALSOFT_DRIVERS", "wave", 1);
-        ::setenv("ALSOFT_CONF", (folder + "/alsoft.conf").c_str(), 1);
-    }
-    ~WaveSetup() {
-        boost::system::error_code ec;
-        boost::filesystem::remove_all(folder, ec);
+        ::setenv("ALSOFT_CONF", conf.c_str(), 1);
     }
 };
 inline const WaveSetup& Wave() {

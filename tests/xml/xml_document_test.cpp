@@ -126,7 +126,7 @@ TEST(XmlText, NumbersAndFlags) {
 }
 
 TEST(XmlText, DuplicateAttributeNameReplacesValue) {
-    TempFolder dir;
+    TempDir dir;
     XMLDocument doc("R");
     doc.GetRoot()->AddAttribute("Name", "first");
     doc.GetRoot()->AddAttribute("Other", "o");
@@ -142,7 +142,7 @@ TEST(XmlText, DuplicateAttributeNameReplacesValue) {
 }
 
 TEST(XmlSave, WritesTextFormIntoNewFolders) {
-    TempFolder dir;
+    TempDir dir;
     XMLDocument doc("GameState");
     ElementPtr data = Element("Data");
     data->AddElement(Element("Tags"));
@@ -153,8 +153,8 @@ TEST(XmlSave, WritesTextFormIntoNewFolders) {
 }
 
 TEST(XmlSave, RelativePathsUseTheWorkingFolderBothWays) {
-    TempFolder dir;
-    WorkingFolder cwd(dir.path());
+    TempDir dir;
+    WorkingFolder cwd(dir.folder());
     XMLDocument doc("Players");
     doc.GetRoot()->AddAttribute("x", "1");
     ASSERT_TRUE(doc.Save("data\\Sub\\users.xml"));
@@ -187,7 +187,7 @@ TEST(XmlLoad, ReadsAsTinyXmlDoes) {
         {"second top-level element ignored", "<A/><B/>", "<A/>"},
         {"CRLF lines", "<R>\r\n    <A>x</A>\r\n</R>", "<R>\n    <A>x</A>\n</R>"},
     };
-    TempFolder dir;
+    TempDir dir;
     for (const LoadCase& c : cases) {
         WriteAll(dir / "in.xml", c.file);
         XMLDocument doc("Fresh");
@@ -198,7 +198,7 @@ TEST(XmlLoad, ReadsAsTinyXmlDoes) {
 }
 
 TEST(XmlLoad, MissingFileKeepsTheRoot) {
-    TempFolder dir;
+    TempDir dir;
     XMLDocument doc("Mine");
     ElementPtr before = doc.GetRoot();
     EXPECT_FALSE(doc.Load(dir / "nothing.xml"));
@@ -206,12 +206,12 @@ TEST(XmlLoad, MissingFileKeepsTheRoot) {
     EXPECT_EQ(doc.GetRoot(), before);
     EXPECT_EQ(doc.GetRoot()->GetName(), "Mine");
     // A folder is no file either.
-    EXPECT_FALSE(doc.Load(dir.path()));
+    EXPECT_FALSE(doc.Load(dir.folder()));
     EXPECT_EQ(doc.GetErrorId(), 2);
 }
 
 TEST(XmlLoad, MalformedFileKeepsThePreviousTree) {
-    TempFolder dir;
+    TempDir dir;
     WriteAll(dir / "good.xml", "<Good><A/></Good>");
     const char* bad[] = {"<R><A></R>", "<R a=\"1\" a=\"2\"/>", "<R a=\"1></R>", "", "plain text", "<R><!-- open"};
     for (const char* text : bad) {
@@ -229,7 +229,7 @@ TEST(XmlLoad, MalformedFileKeepsThePreviousTree) {
 }
 
 TEST(XmlLoad, FileWithoutElementIsAFailedLoad) {
-    TempFolder dir;
+    TempDir dir;
     WriteAll(dir / "c.xml", "<?xml version=\"1.0\"?><!-- only a comment -->");
     XMLDocument doc("Kept");
     EXPECT_FALSE(doc.Load(dir / "c.xml"));
@@ -253,7 +253,7 @@ TEST(XmlRoundTrip, AwkwardValuesComeBackIdentical) {
         "%s %d",
         "]]> --> <!--",
     };
-    TempFolder dir;
+    TempDir dir;
     XMLDocument doc("Root");
     ElementPtr data = Element("Data");
     doc.GetRoot()->AddElement(data);
@@ -284,7 +284,7 @@ std::string Nested(int depth) {
 }
 
 TEST(XmlLoad, NestingLimit) {
-    TempFolder dir;
+    TempDir dir;
     WriteAll(dir / "ok.xml", Nested(256));
     XMLDocument doc("");
     ASSERT_TRUE(doc.Load(dir / "ok.xml"));
@@ -313,7 +313,7 @@ TEST(XmlLoad, NestingLimit) {
 }
 
 TEST(XmlLoad, LargeFlatDocument) {
-    TempFolder dir;
+    TempDir dir;
     XMLDocument doc("Tags");
     for (int i = 0; i < 20000; ++i) {
         ElementPtr e = Element("State");

@@ -5,8 +5,6 @@
 
 #include <ostream>
 
-#include <boost/filesystem.hpp>
-
 #include "engine/Audio/AudioManager.h"
 #include "engine/Core/HtmlLog.h"
 #include "sound_files.h"
@@ -47,15 +45,15 @@ protected:
     }
     static float StreamVolume(CTrack* t) { return t->GetStream()->getVolume(); }
 
-    Scratch dir_;
+    TempDir dir_;
     AudioManager audio_;
 };
 
 TEST_F(Manager, LoadFailuresWriteTheWarningRows) {
-    std::string empty = dir_.WriteBytes("empty.ogg", "");
-    std::string garbage = dir_.WriteBytes("garbage.wav", std::string(3000, '\x5a'));
+    std::string empty = dir_.Write("empty.ogg", "");
+    std::string garbage = dir_.Write("garbage.wav", std::string(3000, '\x5a'));
     std::string whole = ToneBytes(Tone{44100, 1, 0.5, 441, 0.5f, kOgg});
-    std::string truncated = dir_.WriteBytes("cut 100%s.ogg", whole.substr(0, 100));
+    std::string truncated = dir_.Write("cut 100%s.ogg", whole.substr(0, 100));
     std::string missing = dir_ / "no such file.wav";
 
     for (const std::string& path : {empty, garbage, truncated, missing}) {
@@ -99,7 +97,7 @@ TEST_F(Manager, LoadsFilesAtTheirOwnRate) {
     EXPECT_FALSE(s->GetStream()->isStreaming());
     EXPECT_EQ(Count(Log(), "Warning:"), 0u);
     // The resolver serves the game's paths.
-    std::string gameStyle = dir_.Path() + "\\CLICK.WAV";
+    std::string gameStyle = dir_.folder() + "\\CLICK.WAV";
     EXPECT_TRUE(audio_.LoadSound("click2", gameStyle, 1.0f));
 }
 

@@ -22,7 +22,7 @@ using namespace audiotest;
 using QuorFramework::AudioManager;
 
 int main() {
-    Scratch dir;
+    TempDir dir;
     std::string click = WriteTone(dir / "click.wav", Tone{44100, 1, 0.5, 441, 0.3f, kWav});
     std::string theme = WriteTone(dir / "theme.ogg", Tone{48000, 2, 5.0, 600, 0.3f, kOgg});
 

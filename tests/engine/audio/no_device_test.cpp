@@ -20,12 +20,12 @@ const bool kNoDriver = [] {
 
 TEST(NoDevice, EveryManagerOperationIsAHarmlessNoOp) {
     ASSERT_TRUE(kNoDriver);
-    Scratch dir;
+    TempDir dir;
     CHtmlLog::Instance().Reset();
     CHtmlLog::Instance().SetPath(dir / "Log.html");
     ASSERT_TRUE(CHtmlLog::Instance().Open());
     std::string good = WriteTone(dir / "good.wav", Tone{});
-    std::string bad = dir.WriteBytes("bad.wav", "not a sound");
+    std::string bad = dir.Write("bad.wav", "not a sound");
 
     AudioManager audio;
     EXPECT_FALSE(audio.OpenDevice());

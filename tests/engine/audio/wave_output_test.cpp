@@ -14,7 +14,7 @@ namespace {
 
 // Through the audio manager: a fading sound rises, holds and falls to silence.
 TEST_F(Heard, FadingSoundRisesHoldsAndFallsToSilence) {
-    Scratch dir;
+    TempDir dir;
     AudioManager audio;
     audio.SetDevice(device_);
     ASSERT_TRUE(audio.LoadSound("hum", WriteTone(dir / "hum.wav", Tone{44100, 2, 3.0, 450, 0.3f, kWav}), 1.0f));
@@ -54,7 +54,7 @@ TEST_F(Heard, FadingSoundRisesHoldsAndFallsToSilence) {
 
 // A change of the master volume reaches a sound that is playing.
 TEST_F(Heard, MasterVolumeChangeIsHeard) {
-    Scratch dir;
+    TempDir dir;
     AudioManager audio;
     audio.SetDevice(device_);
     ASSERT_TRUE(audio.LoadMusic("theme", WriteTone(dir / "theme.ogg", Tone{48000, 2, 2.0, 600, 0.3f, kOgg}), 1.0f));

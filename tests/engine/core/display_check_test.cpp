@@ -1,44 +1,21 @@
+// The display check of the program entry: portrait desktops and missing 32-bit modes
+// refused with their messages.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <string>
 
+#include "child_process.h"
 #include "engine/Core/Helpers.h"
-#include "qf_hooks.h"
+#include "temp_dir.h"
 
 namespace {
 
-struct Outcome {
-    int exitCode = -1;
-    std::string stderrText;
-};
-
 // The program entry's first step in a child process: the display check under the given
 // QF_DESKTOP, exit code 1 when it refuses.
-Outcome RunEntry(const char* desktop) {
-    int fds[2];
-    if (::pipe(fds) != 0) return {};
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(fds[0]);
-        ::dup2(fds[1], 2);
-        ::setenv("QF_HEADLESS", "1", 1);
-        ::setenv("QF_DESKTOP", desktop, 1);
-        qf::ReloadHooks();
-        ::_exit(CheckDisplay(1024, 768) ? 0 : 1);
-    }
-    ::close(fds[1]);
-    Outcome out;
-    char buf[512];
-    ssize_t n;
-    while ((n = ::read(fds[0], buf, sizeof buf)) > 0) out.stderrText.append(buf, (size_t)n);
-    ::close(fds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (WIFEXITED(status)) out.exitCode = WEXITSTATUS(status);
-    return out;
+qfsupport::ChildOutput RunEntry(const char* desktop) {
+    qfsupport::TempDir dir;
+    return qfsupport::RunInChild(dir.path(), {{"QF_HEADLESS", "1"}, {"QF_DESKTOP", desktop}},
+                                 [](std::ostream&) { return CheckDisplay(1024, 768) ? 0 : 1; });
 }
 
 const char* const kPortrait = "Portrait Mode: The game cannot be run in Portrait mode.\n";
@@ -61,9 +38,9 @@ TEST(DisplayCheck, Cases) {
         {"1600x900:800x600x32,1024x768x32", 0, ""},
     };
     for (const auto& c : cases) {
-        Outcome o = RunEntry(c.desktop);
+        const qfsupport::ChildOutput o = RunEntry(c.desktop);
         EXPECT_EQ(o.exitCode, c.exitCode) << c.desktop;
-        EXPECT_EQ(o.stderrText, c.message) << c.desktop;
+        EXPECT_EQ(o.err, c.message) << c.desktop;
     }
 }
 

@@ -19,40 +19,32 @@
 #include "engine/Core/Helpers.h"
 #include "engine/Core/HtmlLog.h"
 #include "engine/Font/hgefont.h"
+#include "file_text.h"
 #include "gl/image_decode.h"
 #include "hge.h"
 #include "hgeresource.h"
+#include "html_log_rows.h"
 #include "png_files.h"
 #include "qf_files.h"
 #include "qf_hooks.h"
-#include "temp_dir_fixture.h"
+#include "temp_dir.h"
 #include "xml/XMLDocument.h"
 
 using namespace QuorFramework;
 
 namespace {
 
-struct ChildRun {
-    int exitCode = -1;
-    std::string err;      // standard error of the child
-    std::string results;  // what the child wrote to results.txt
-    std::string appLog;
-    std::string html;
-};
-
-// Runs body in a child whose working folder is dir, with the given environment.
-ChildRun InChild(const TempDir& dir, const qfsupport::Env& env, const std::function<int(std::ostream&)>& body) {
-    const qfsupport::ChildOutput out = qfsupport::RunInChild(dir.path(), env, body);
-    ChildRun run;
-    run.exitCode = out.exitCode;
-    run.err = out.err;
-    run.results = out.results;
-    run.appLog = ReadAll(dir / "save/app.log");
-    run.html = ReadAll(dir / "save/Log.html");
-    return run;
-}
-
+using qfsupport::CountOf;
 using qfsupport::Lines;
+using qfsupport::ReadAll;
+using qfsupport::TempDir;
+using qfsupport::WriteAll;
+using ChildRun = qfsupport::GameRun;
+
+// Runs body in a child whose working folder and game folder are dir.
+ChildRun InChild(const TempDir& dir, const qfsupport::Env& env, const std::function<int(std::ostream&)>& body) {
+    return qfsupport::RunGameInChild(dir.path(), env, body);
+}
 
 // The app.log lines the engine writes: its three prefixes and the production line.
 std::vector<std::string> EngineLines(const std::string& appLog) {
@@ -67,15 +59,7 @@ std::vector<std::string> EngineLines(const std::string& appLog) {
 // The rows of the HTML log as "Level: text".
 std::vector<std::string> HtmlRows(const std::string& html) {
     std::vector<std::string> out;
-    const std::string open = "\t\t<STRONG><FONT color=\"";
-    for (size_t p = html.find(open); p != std::string::npos; p = html.find(open, p + 1)) {
-        size_t labelStart = html.find("\">", p) + 2;
-        size_t labelEnd = html.find("</FONT>", labelStart);
-        size_t textStart = html.find("</STRONG></FONT>", labelEnd) + 16;
-        size_t textEnd = html.find("\t</FONT></TD>\n</TR>\n", textStart);
-        out.push_back(html.substr(labelStart, labelEnd - labelStart) + " " +
-                      html.substr(textStart, textEnd - textStart));
-    }
+    for (const qfsupport::LogRow& r : qfsupport::ParseLogRows(html)) out.push_back(r.level + ": " + r.text);
     return out;
 }
 
@@ -92,7 +76,7 @@ std::vector<std::string> HtmlRows(const std::string& html) {
 
 using qfsupport::ReadPng;
 
-void WritePng(const std::string& path, int w, int h, uint32_t argb) { qfsupport::WriteSolidPng(path, w, h, argb); }
+using qfsupport::WriteSolidPng;
 
 // A filled rectangle at the entity's screen position.
 class Box : public CEntity {
@@ -161,10 +145,7 @@ protected:
     }
     std::string Save() const { return dir / "save/"; }
     TempDir dir;
-    std::vector<std::pair<std::string, std::string>> env = {
-        {"QF_HEADLESS", "1"}, {"SDL_VIDEODRIVER", "offscreen"}, {"ALSOFT_DRIVERS", "null"},
-        {"QF_FRAMES", "3"},   {"QF_FIXED_DT", "0.02"},
-    };
+    qfsupport::Env env = qfsupport::HeadlessEnv();
 };
 
 TEST_F(EngineRun, StartUpAndShutDownAreLoggedTwice) {
@@ -428,7 +409,7 @@ TEST_F(EngineRun, DrawOrderInThePicture) {
 }
 
 TEST_F(EngineRun, CursorSpriteFollowsTheMouse) {
-    WritePng(dir / "data/cursor.png", 8, 8, 0xFFFF0000);
+    ASSERT_TRUE(WriteSolidPng(dir / "data/cursor.png", 8, 8, 0xFFFF0000));
     WriteAll(dir / "data/Resource/main.res",
              "Texture cursortex\n{\n filename=data\\cursor.png\n resgroup=1\n}\n"
              "Sprite Cursor\n{\n texture=cursortex\n rect=0,0,8,8\n resgroup=1\n}\n");

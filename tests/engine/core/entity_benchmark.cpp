@@ -14,6 +14,7 @@
 #include "engine/Core/Entity.h"
 #include "engine/Core/EntityManager.h"
 #include "engine/Core/HtmlLog.h"
+#include "headless_platform.h"
 #include "hge.h"
 
 using qfsupport::g_allocations;
@@ -160,7 +161,7 @@ int main() {
     engine.m_screenWidth = 1024;
     engine.m_screenHeight = 768;
     HGE* hge = engine.m_pHGE;
-    hge->System_SetState(HGE_WINDOWED, true);
+    qfsupport::SetHeadlessStates(hge);
     bool canDraw = hge->System_Initiate();
     if (!canDraw) std::printf("(no renderer here: %s; the draw column is left out)\n", hge->System_GetErrorMessage());
 

@@ -5,9 +5,13 @@
 
 #include "engine/Core/EffectorBase.h"
 #include "entity_fixture.h"
-#include "temp_dir_fixture.h"
+#include "file_text.h"
+#include "temp_dir.h"
 
 namespace {
+
+using qfsupport::ReadAll;
+using qfsupport::TempDir;
 
 const float kHalfPi = 1.5707964f;
 

@@ -6,9 +6,15 @@
 #include <string>
 
 #include "engine/Core/HtmlLog.h"
-#include "temp_dir_fixture.h"
+#include "file_text.h"
+#include "temp_dir.h"
 
 namespace {
+
+using qfsupport::CountOf;
+using qfsupport::ReadAll;
+using qfsupport::TempDir;
+using qfsupport::WriteAll;
 
 const std::string kClosing = "</TBODY></TABLE></FONT><FONT color=\"#999999\"></P></FONT></body></html>";
 

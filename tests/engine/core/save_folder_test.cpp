@@ -6,10 +6,16 @@
 
 #include "engine/Core/Helpers.h"
 #include "engine/Core/HtmlLog.h"
+#include "file_text.h"
 #include "qf_files.h"
-#include "temp_dir_fixture.h"
+#include "temp_dir.h"
 
 namespace {
+
+using qfsupport::CountOf;
+using qfsupport::ReadAll;
+using qfsupport::TempDir;
+using qfsupport::WriteAll;
 
 class SaveFolderTest : public ::testing::Test {
 protected:

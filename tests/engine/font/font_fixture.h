@@ -23,7 +23,7 @@ inline uint32_t SheetPixel(int x, int y) {
     return 0;
 }
 
-inline void WriteSheet(const std::string& path) { WritePng(path, 64, 32, SheetPixel); }
+inline bool WriteSheet(const std::string& path) { return WritePng(path, 64, 32, SheetPixel); }
 
 inline const char* kTextFont =
     "[HGEFONT]\n"
@@ -57,10 +57,10 @@ inline const char* kXmlFont =
     "</font>\n";
 
 // Writes sheet.png, font.fnt and font.xml into the folder (ending in '/').
-inline void WriteFonts(const std::string& dir) {
-    WriteSheet(dir + "sheet.png");
+inline bool WriteFonts(const std::string& dir) {
     WriteFile(dir + "font.fnt", kTextFont);
     WriteFile(dir + "font.xml", kXmlFont);
+    return WriteSheet(dir + "sheet.png");
 }
 
 }  // namespace drawtest

@@ -23,7 +23,7 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         Start();
-        WriteFonts(dir_);
+        ASSERT_TRUE(WriteFonts(dir_.path()));
     }
     std::unique_ptr<hgeFont> Text() { return std::make_unique<hgeFont>(Path("font.fnt").c_str()); }
     std::unique_ptr<hgeFont> Xml() { return std::make_unique<hgeFont>(Path("font.xml").c_str()); }
@@ -92,11 +92,11 @@ TEST_F(FontTest, XmlFormUsesOffsetsAndAdvances) {
 }
 
 TEST_F(FontTest, XmlFontNamedWithoutAFolderFindsItsPagesBesideIt) {
-    ::setenv("QF_GAME_DIR", dir_.c_str(), 1);
+    ::setenv("QF_GAME_DIR", dir_.path().c_str(), 1);
     qf::ReloadHooks();
     char cwd[4096];
     ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
-    ASSERT_EQ(::chdir(dir_.c_str()), 0);
+    ASSERT_EQ(::chdir(dir_.folder().c_str()), 0);
     hgeFont font("font.xml");
     ASSERT_EQ(::chdir(cwd), 0);
     EXPECT_TRUE(font.HasXmlMetrics());
@@ -206,7 +206,7 @@ TEST_F(FontTest, UnreadableFileIsNoFormatError) {
 }
 
 TEST_F(FontTest, BitmapLineIsReadToItsEndAndTrimmed) {
-    WriteSheet(Path("my sheet.png"));
+    ASSERT_TRUE(WriteSheet(Path("my sheet.png")));
     WriteFile(Path("spaced.fnt"), "[HGEFONT]\nBitmap = my sheet.png  \t\nChar=\"A\",0,0,8,16,1,2\n");
     hgeFont spaced(Path("spaced.fnt").c_str());
     EXPECT_EQ(spaced.GetGlyphCount(), 1u);

@@ -51,7 +51,7 @@ TEST_F(AppCursorRun, EachModeDrawsAndShowsWhatItShould) {
     for (int f = 2; f <= 11; ++f)
         shots += (f > 2 ? "," : "") + std::to_string(f) + ":" + (dir / ("f" + std::to_string(f) + ".png"));
     SetEnv(env, "QF_SHOTS", shots);
-    WritePng(dir / "pointer.png", 8, 8, 0xFF00FF00);
+    ASSERT_TRUE(WritePng(dir / "pointer.png", 8, 8, 0xFF00FF00));
 
     ChildRun run = InChild(dir, env, [&](std::ostream& out) {
         TestApp app(dir / "save/");
@@ -152,7 +152,7 @@ TEST_F(AppCursorRun, LeavingTheWindowShowsTheArrowAndComingBackRestoresTheMode) 
         "0 hide=0 arrow|0 hide=0 arrow|3 hide=0 custom|3 hide=0 custom|",
         "0 hide=0 arrow|0 hide=0 arrow|4 hide=0 arrow|4 hide=0 arrow|",
     };
-    WritePng(dir / "pointer.png", 8, 8, 0xFF00FF00);
+    ASSERT_TRUE(WritePng(dir / "pointer.png", 8, 8, 0xFF00FF00));
     for (int i = 0; i < 5; ++i) {
         ChildRun run = InChild(dir, env, [&](std::ostream& out) {
             TestApp app(dir / "save/");

@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 
 #include "Tessel/Core/FileUtils.h"
-#include "temp_folder.h"
+#include "temp_dir.h"
 
 using Strings = std::vector<std::string>;
 
@@ -62,9 +62,9 @@ TEST(PathParts, Cases) {
 }
 
 TEST(IsFileExists, FilesFoldersBothSeparatorsAndCase) {
-    TempFolder tmp;
+    qfsupport::TempDir tmp;
     tmp.Write("Data/Sub/Pic.PNG", "x");
-    const std::string& root = tmp.Path();
+    const std::string& root = tmp.folder();
     struct Case {
         std::string path;
         bool exists;
@@ -78,25 +78,25 @@ TEST(IsFileExists, FilesFoldersBothSeparatorsAndCase) {
 }
 
 TEST(ParseDirectory, FilesOnlySortedCaseBlindInNativeForm) {
-    TempFolder tmp;
+    qfsupport::TempDir tmp;
     tmp.Write("pics/b.png", "");
     tmp.Write("pics/A.png", "");
     tmp.Write("pics/c.txt", "");
     tmp.MakeFolder("pics/Zsub");
     tmp.Write("pics/Zsub/inner.png", "");
-    std::string nativeRoot = tmp.Path();
+    std::string nativeRoot = tmp.folder();
     for (char& c : nativeRoot)
         if (c == '/') c = '\\';
 
     EXPECT_EQ(ParseDirectory(tmp / "pics"),
               (Strings{nativeRoot + "\\pics\\A.png", nativeRoot + "\\pics\\b.png", nativeRoot + "\\pics\\c.txt"}));
     // The folder text is kept as given (letter case, trailing separator), in native form.
-    EXPECT_EQ(ParseDirectory(tmp.Path() + "\\PICS\\").front(), nativeRoot + "\\PICS\\A.png");
+    EXPECT_EQ(ParseDirectory(tmp.folder() + "\\PICS\\").front(), nativeRoot + "\\PICS\\A.png");
     EXPECT_TRUE(ParseDirectory(tmp / "missing").empty());
 }
 
 TEST(ParseToolsDirectory, FindsToolsCachesAndThrowsOnMissingFolder) {
-    TempFolder tmp;
+    qfsupport::TempDir tmp;
     tmp.Write("tools/Key.v1/invicon_key.png", "");
     tmp.Write("tools/Key.v1/WNDICON_key.png", "");
     tmp.Write("tools/Key.v1/EmptyIcon.png", "");
@@ -105,7 +105,7 @@ TEST(ParseToolsDirectory, FindsToolsCachesAndThrowsOnMissingFolder) {
     tmp.Write("tools/Axe/WndIcon_b.png", "");   // a later match replaces an earlier one
     tmp.Write("tools/Broken/InvIcon.png", "");  // no window picture: left out
     tmp.Write("tools/loose.png", "");           // not a folder
-    std::string n = tmp.Path();
+    std::string n = tmp.folder();
     for (char& c : n)
         if (c == '/') c = '\\';
 

@@ -4,9 +4,8 @@
 // "SystemFont" drawing with no font file anywhere.
 #include "Tessel/Core/ResourceManager.h"
 #include "app_child.h"
-#include "core/hge_impl.h"
 #include "engine/Font/hgefont.h"
-#include "gl/gfx_device.h"
+#include "headless_platform.h"
 
 using namespace qfapp;
 using Tessel::CResourceManager;
@@ -16,21 +15,17 @@ namespace {
 class FontCache : public ::testing::Test {
 protected:
     void SetUp() override {
-        WritePng(dir / "fonts/sheet.png", 8, 16, 0xFFFFFFFF);
+        ASSERT_TRUE(WritePng(dir / "fonts/sheet.png", 8, 16, 0xFFFFFFFF));
         WriteAll(dir / "fonts/Plain.fnt", "[HGEFONT]\nBitmap=sheet.png\nChar=\"A\",0,0,8,16,1,2\n");
         WriteAll(dir / "fonts/tags.fnt", "[HGEFONT]\nBitmap=sheet.png\nChar=\"A\",0,0,8,16,1,2\n");
     }
     // Runs body with the platform started and the cache made.
     ChildRun Run(const std::function<void(HGE*, CResourceManager&, std::ostream&)>& body) {
         return InChild(dir, HeadlessEnv(), [&](std::ostream& out) {
-            HGE* hge = hgeCreate(HGE_VERSION);
-            hge->System_SetState(HGE_WINDOWED, true);
-            hge->System_SetState(HGE_SCREENWIDTH, 1024);
-            hge->System_SetState(HGE_SCREENHEIGHT, 768);
-            if (!hge->System_Initiate()) return 2;
+            HGE* hge = qfsupport::StartHeadlessPlatform();
+            if (!hge) return 2;
             body(hge, CResourceManager::GetInstance(), out);
-            hge->System_Shutdown();
-            hge->Release();
+            qfsupport::StopPlatform(hge);
             return 0;
         });
     }
@@ -84,11 +79,8 @@ TEST_F(FontCache, MissingFileGivesAnEmptyHandleAndIsTriedAgain) {
 TEST_F(FontCache, SystemFontDrawsWithoutAnyFile) {
     TempDir empty;
     ChildRun run = InChild(empty, HeadlessEnv(), [&](std::ostream& out) {
-        HGE* hge = hgeCreate(HGE_VERSION);
-        hge->System_SetState(HGE_WINDOWED, true);
-        hge->System_SetState(HGE_SCREENWIDTH, 1024);
-        hge->System_SetState(HGE_SCREENHEIGHT, 768);
-        if (!hge->System_Initiate()) return 2;
+        HGE* hge = qfsupport::StartHeadlessPlatform();
+        if (!hge) return 2;
         CResourceManager& cache = CResourceManager::GetInstance();
         out << "cached=" << cache.IsFontCached("SystemFont") << " count=" << cache.FontCount("SystemFont");
         {
@@ -104,7 +96,7 @@ TEST_F(FontCache, SystemFontDrawsWithoutAnyFile) {
             hge->Gfx_EndScene();
             std::vector<DWORD> px;
             int w = 0, h = 0;
-            static_cast<HGE_Impl*>(hge)->Gfx()->ReadLogicalPicture(px, w, h);
+            qfsupport::Renderer(hge)->ReadLogicalPicture(px, w, h);
             int lit = 0, outside = 0;
             for (int y = 0; y < h; ++y)
                 for (int x = 0; x < w; ++x) {
@@ -114,8 +106,7 @@ TEST_F(FontCache, SystemFontDrawsWithoutAnyFile) {
             out << " lit=" << (lit > 50) << " outside=" << outside;
         }
         out << " kept=" << cache.FontCount("SystemFont");
-        hge->System_Shutdown();
-        hge->Release();
+        qfsupport::StopPlatform(hge);
         return 0;
     });
     ASSERT_EQ(run.exitCode, 0) << run.err;

@@ -1,4 +1,5 @@
-// Writes small picture files for the texture tests. Pixels are ARGB words, top row first.
+// Picture files for the texture tests: PNG and JPEG through the shared writers, and a
+// plain 32-bit TGA. Pixels are ARGB words, top row first.
 #pragma once
 
 #include <cstdint>
@@ -6,46 +7,14 @@
 #include <string>
 #include <vector>
 
-#include <jpeglib.h>
-#include <png.h>
-
+#include "jpeg_files.h"
 #include "png_files.h"
 
-inline std::vector<uint32_t> Solid(int w, int h, uint32_t argb) { return std::vector<uint32_t>(size_t(w) * h, argb); }
+using qfsupport::WriteJpeg;
+using qfsupport::WritePng;
 
-inline bool WritePng(const std::string& path, int w, int h, const std::vector<uint32_t>& px) {
-    return qfsupport::WritePngFile(path, w, h, px);
-}
-
-inline bool WriteJpeg(const std::string& path, int w, int h, const std::vector<uint32_t>& px) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    jpeg_compress_struct c;
-    jpeg_error_mgr err;
-    c.err = jpeg_std_error(&err);
-    jpeg_create_compress(&c);
-    jpeg_stdio_dest(&c, f);
-    c.image_width = w;
-    c.image_height = h;
-    c.input_components = 3;
-    c.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&c);
-    jpeg_set_quality(&c, 100, TRUE);
-    jpeg_start_compress(&c, TRUE);
-    std::vector<unsigned char> row(size_t(w) * 3);
-    while (c.next_scanline < c.image_height) {
-        for (int x = 0; x < w; ++x) {
-            uint32_t p = px[size_t(c.next_scanline) * w + x];
-            row[x * 3 + 0] = (p >> 16) & 0xFF;
-            row[x * 3 + 1] = (p >> 8) & 0xFF;
-            row[x * 3 + 2] = p & 0xFF;
-        }
-        JSAMPROW r = row.data();
-        jpeg_write_scanlines(&c, &r, 1);
-    }
-    jpeg_finish_compress(&c);
-    jpeg_destroy_compress(&c);
-    return std::fclose(f) == 0;
+inline std::vector<uint32_t> SolidPixels(int w, int h, uint32_t argb) {
+    return std::vector<uint32_t>(size_t(w) * h, argb);
 }
 
 // Uncompressed 32-bit, top row first.

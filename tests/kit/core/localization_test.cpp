@@ -2,7 +2,7 @@
 
 #include "Tessel/Core/CSVData.h"
 #include "Tessel/Core/Localization.h"
-#include "temp_folder.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ TEST(CCSVData, QuotingTable) {
         {"empty file", "", {}},
     };
     for (const Case& c : cases) {
-        TempFolder tmp;
+        qfsupport::TempDir tmp;
         std::string path = tmp.Write("t.csv", c.text);
         CCSVData data;
         ASSERT_TRUE(data.Load(path)) << c.name;
@@ -66,7 +66,7 @@ TEST(CCSVData, OtherSeparator) {
 
 class LocalizationTest : public ::testing::Test {
 protected:
-    TempFolder tmp;
+    qfsupport::TempDir tmp;
     CLocalization loc;
 };
 

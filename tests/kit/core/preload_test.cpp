@@ -6,7 +6,6 @@
 #include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -20,6 +19,7 @@
 #include "Tessel/Core/ScriptManager.h"
 #include "app_child.h"
 #include "engine/Core/HtmlLog.h"
+#include "headless_platform.h"
 #include "hge.h"
 
 using Tessel::CResourcePreloadManager;
@@ -253,26 +253,23 @@ TEST(PreloadWorker, WorkerOnlyWithMoreThanOneProcessor) {
 
 // The same in a child bound to one processor, as taskset does it.
 TEST(PreloadWorker, OneProcessorStartsNoThread) {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
+    TempDir dir;
+    ChildRun run = InChild(dir, HeadlessEnv(), [](std::ostream&) {
         cpu_set_t one;
         CPU_ZERO(&one);
         CPU_SET(0, &one);
-        if (::sched_setaffinity(0, sizeof one, &one) != 0) ::_exit(2);
-        if (CResourcePreloadManager::ProcessorCount() != 1) ::_exit(3);
+        if (::sched_setaffinity(0, sizeof one, &one) != 0) return 2;
+        if (CResourcePreloadManager::ProcessorCount() != 1) return 3;
         const int before = ThreadCount();
         {
             CResourcePreloadManager m(false);
             m.RequestPreload();
             m.Update(5.0f, 100);
-            if (m.HasWorker() || ThreadCount() != before) ::_exit(4);
+            if (m.HasWorker() || ThreadCount() != before) return 4;
         }
-        ::_exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+        return 0;
+    });
+    EXPECT_EQ(run.exitCode, 0) << run.err;
 }
 
 TEST(PreloadWorker, WorkerRunsIdleAndTheMainThreadIsNotRaised) {
@@ -317,12 +314,11 @@ TEST(PreloadWorker, StartFollowedAtOnceByExitNeverHangs) {
 TEST(PreloadWorker, PreloadedTexturesComeThroughTheMainThread) {
     TempDir dir;
     PrepareGameFolder(dir);
-    WritePng(dir / "tex/one.png", 4, 4, 0xFF00FF00);
-    WritePng(dir / "tex/two.png", 4, 4, 0xFF0000FF);
+    ASSERT_TRUE(WritePng(dir / "tex/one.png", 4, 4, 0xFF00FF00));
+    ASSERT_TRUE(WritePng(dir / "tex/two.png", 4, 4, 0xFF0000FF));
     ChildRun run = InChild(dir, HeadlessEnv(), [&](std::ostream& out) {
-        HGE* hge = hgeCreate(HGE_VERSION);
-        hge->System_SetState(HGE_WINDOWED, true);
-        if (!hge->System_Initiate()) return 2;
+        HGE* hge = qfsupport::StartHeadlessPlatform();
+        if (!hge) return 2;
         Tessel::CResourceManager& cache = Tessel::CResourceManager::GetInstance();
         {
             CResourcePreloadManager m(false);
@@ -354,8 +350,7 @@ TEST(PreloadWorker, PreloadedTexturesComeThroughTheMainThread) {
             out << "purged=" << m.Groups().empty() << " cached=" << cache.IsTextureCached(one)
                 << cache.IsTextureCached(two);
         }
-        hge->System_Shutdown();
-        hge->Release();
+        qfsupport::StopPlatform(hge);
         return 0;
     });
     ASSERT_EQ(run.exitCode, 0) << run.err;

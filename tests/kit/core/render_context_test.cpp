@@ -8,10 +8,9 @@
 
 #include "Tessel/Core/RenderContext.h"
 #include "Tessel/Core/ScriptManager.h"
-#include "core/hge_impl.h"
 #include "engine/Core/HtmlLog.h"
-#include "gl/gfx_device.h"
 #include "hge.h"
+#include "platform_fixture.h"
 
 using Tessel::CRenderClipper;
 using Tessel::CRenderContext;
@@ -88,31 +87,17 @@ TEST(RenderClipper, RectangleFlagsAndAssignment) {
 
 // --- on the renderer ---
 
-class ClipperDraw : public ::testing::Test {
+class ClipperDraw : public PlatformTest {
 protected:
-    void SetUp() override {
-        hge = hgeCreate(HGE_VERSION);
-        ASSERT_NE(hge, nullptr);
-        hge->System_SetState(HGE_WINDOWED, true);
-        hge->System_SetState(HGE_SCREENWIDTH, 1024);
-        hge->System_SetState(HGE_SCREENHEIGHT, 768);
-        ASSERT_TRUE(hge->System_Initiate()) << hge->System_GetErrorMessage();
-    }
-    void TearDown() override {
-        hge->System_Shutdown();
-        hge->Release();
-    }
-
     // A white quad over the whole screen, drawn as an owner of the clipper draws itself.
     void DrawClipped(const CRenderClipper& clipper, bool setPlatformClip = false) {
-        ASSERT_TRUE(hge->Gfx_BeginScene());
-        hge->Gfx_Clear(kBlack);
-        if (setPlatformClip) hge->Gfx_SetClipping(0, 0, 5, 5);
+        Begin(kBlack);
+        if (HasFatalFailure()) return;
+        if (setPlatformClip) hge_->Gfx_SetClipping(0, 0, 5, 5);
         clipper.BeginClipping();
         FullQuad();
         clipper.EndClipping();
-        hge->Gfx_EndScene();
-        Read();
+        EndAndRead();
     }
     void FullQuad() {
         hgeQuad q;
@@ -120,22 +105,13 @@ protected:
         const float xs[4] = {0, 1024, 1024, 0}, ys[4] = {0, 0, 768, 768};
         for (int i = 0; i < 4; ++i) q.v[i] = hgeVertex{xs[i], ys[i], 0.5f, kWhite, 0, 0, 0, 0};
         q.blend = BLEND_DEFAULT;
-        hge->Gfx_RenderQuad(&q);
+        hge_->Gfx_RenderQuad(&q);
     }
-    void Read() {
-        int w = 0, h = 0;
-        ASSERT_TRUE(static_cast<HGE_Impl*>(hge)->Gfx()->ReadLogicalPicture(picture, w, h));
-        ASSERT_EQ(w, 1024);
-    }
-    DWORD At(int x, int y) const { return picture[size_t(y) * 1024 + x]; }
     int CountWhite() const {
         int n = 0;
-        for (DWORD p : picture) n += p == kWhite;
+        for (DWORD p : picture_) n += p == kWhite;
         return n;
     }
-
-    HGE* hge = nullptr;
-    std::vector<DWORD> picture;
 };
 
 TEST_F(ClipperDraw, FractionsAreCutOffEachValue) {
@@ -151,11 +127,9 @@ TEST_F(ClipperDraw, FractionsAreCutOffEachValue) {
     EXPECT_EQ(CountWhite(), 100 * 50);
 
     // After EndClipping the whole screen is drawable again.
-    ASSERT_TRUE(hge->Gfx_BeginScene());
-    hge->Gfx_Clear(kBlack);
+    Begin(kBlack);
     FullQuad();
-    hge->Gfx_EndScene();
-    Read();
+    EndAndRead();
     EXPECT_EQ(CountWhite(), 1024 * 768);
 }
 

@@ -5,10 +5,14 @@
 #include <thread>
 
 #include "Tessel/Core/ResourceManager.h"
+#include "html_log_rows.h"
 #include "image_files.h"
-#include "log_rows.h"
 #include "platform_fixture.h"
-#include "temp_folder.h"
+#include "temp_dir.h"
+
+using qfsupport::LogRow;
+using qfsupport::OpenScratchLog;
+using qfsupport::ReadLogRows;
 
 using Tessel::CResourceManager;
 
@@ -29,7 +33,7 @@ class ResourceCacheMissing : public ::testing::Test {
 protected:
     void SetUp() override { OpenScratchLog(log); }
     CResourceManager& rm = CResourceManager::GetInstance();
-    TempFolder tmp;
+    qfsupport::TempDir tmp;
     std::string log = tmp / "Log.html";
 };
 
@@ -90,7 +94,7 @@ TEST_F(ResourceCacheMissing, AssigningTheLastHandleFreesItsEntryAndSelfAssignmen
 // Two threads taking and dropping handles on one name, as the preload worker and the
 // main thread may: no entry is freed while a handle holds it, and none is left over.
 TEST(ResourceCacheThreads, HandlesTakenAndDroppedOnTwoThreads) {
-    TempFolder tmp;  // the log stays unopened: its rows are only held in memory
+    qfsupport::TempDir tmp;  // the log stays unopened: its rows are only held in memory
     CResourceManager& rm = CResourceManager::GetInstance();
     const std::string name = tmp / "Shared";
     std::atomic<bool> bad{false};
@@ -112,11 +116,11 @@ TEST(ResourceCacheThreads, HandlesTakenAndDroppedOnTwoThreads) {
 class ResourceCacheTextures : public PlatformTest {
 protected:
     CResourceManager& rm = CResourceManager::GetInstance();
-    TempFolder tmp;
+    const qfsupport::TempDir& tmp = dir_;
 };
 
 TEST_F(ResourceCacheTextures, SharedByNameFreedAtTheLastHandleAndReloadedAfter) {
-    WritePng(tmp.MakeFolder("Data") + "/Pic.PNG", 4, 2, Solid(4, 2, 0xFF112233));
+    WritePng(tmp.MakeFolder("Data") + "/Pic.PNG", 4, 2, SolidPixels(4, 2, 0xFF112233));
     qf::InvalidateDirectoryCache();
     HTEXTURE first;
     {
@@ -127,10 +131,10 @@ TEST_F(ResourceCacheTextures, SharedByNameFreedAtTheLastHandleAndReloadedAfter) 
         EXPECT_EQ(b.Get(), a.Get());
         EXPECT_EQ(Pixel(first, 3, 1), 0xFF112233u);
         a = CResourceManager::TexturePtr();
-        EXPECT_EQ(hge->Texture_GetWidth(first), 4);  // b still holds it
+        EXPECT_EQ(hge_->Texture_GetWidth(first), 4);  // b still holds it
     }
     EXPECT_FALSE(rm.IsTextureCached(tmp / "data/pic.png"));
-    EXPECT_EQ(hge->Texture_GetWidth(first), 0);  // freed on the platform
+    EXPECT_EQ(hge_->Texture_GetWidth(first), 0);  // freed on the platform
     CResourceManager::TexturePtr again = rm.GetTexture(tmp / "Data/Pic.PNG");
     EXPECT_NE(again.Get(), 0u);
     EXPECT_EQ(Pixel(HTEXTURE(again.Get()), 0, 0), 0xFF112233u);

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "Tessel/Core/TextureLoad.h"
+#include "html_log_rows.h"
 #include "image_files.h"
-#include "log_rows.h"
 #include "platform_fixture.h"
-#include "temp_folder.h"
+#include "temp_dir.h"
+
+using qfsupport::LogRow;
+using qfsupport::OpenScratchLog;
+using qfsupport::ReadLogRows;
 
 namespace {
 
@@ -17,7 +21,7 @@ std::string Native(std::string s) {
 }  // namespace
 
 TEST(TextureLoadErrors, MissingFileWritesTheErrorRowAndTheFolderListing) {
-    TempFolder tmp;
+    qfsupport::TempDir tmp;
     const std::string log = tmp / "Log.html";
     OpenScratchLog(log);
     tmp.Write("pics/b.txt", "x");
@@ -47,7 +51,7 @@ TEST(TextureLoadErrors, MissingFileWritesTheErrorRowAndTheFolderListing) {
 }
 
 TEST(TextureLoadErrors, FolderThatCannotBeListed) {
-    TempFolder tmp;
+    qfsupport::TempDir tmp;
     const std::string log = tmp / "Log.html";
     OpenScratchLog(log);
     const std::string path = tmp / "nowhere/Pic";
@@ -62,56 +66,56 @@ TEST(TextureLoadErrors, FolderThatCannotBeListed) {
 
 class TextureLoadTest : public PlatformTest {
 protected:
-    TempFolder tmp;
+    const qfsupport::TempDir& tmp = dir_;
 };
 
 TEST_F(TextureLoadTest, ExtensionSearchTakesTheLastOfTheListThatExists) {
     const uint32_t red = 0xFFFF0000, green = 0xFF00FF00, blue = 0xFF0000FF;
     // Without an extension: PNG and JPG exist, JPG is later in the list.
-    WritePng(tmp / "Pic.png", 2, 2, Solid(2, 2, red));
-    WriteJpeg(tmp / "Pic.jpg", 8, 8, Solid(8, 8, green));
+    WritePng(tmp / "Pic.png", 2, 2, SolidPixels(2, 2, red));
+    WriteJpeg(tmp / "Pic.jpg", 8, 8, SolidPixels(8, 8, green));
     // A given extension that does not exist plays no part: the TGA is found.
-    WriteTga(tmp / "Other.tga", 2, 2, Solid(2, 2, blue));
+    WriteTga(tmp / "Other.tga", 2, 2, SolidPixels(2, 2, blue));
     // An existing file is taken as it is.
-    WritePng(tmp / "Exact.png", 2, 2, Solid(2, 2, red));
-    WriteTga(tmp / "Exact.tga", 2, 2, Solid(2, 2, blue));
+    WritePng(tmp / "Exact.png", 2, 2, SolidPixels(2, 2, red));
+    WriteTga(tmp / "Exact.tga", 2, 2, SolidPixels(2, 2, blue));
     qf::InvalidateDirectoryCache();
 
     struct Case {
         std::string path;
         uint32_t colour;
     } cases[] = {
-        {tmp / "Pic", green}, {tmp.Path() + "\\Pic.bmp", green}, {tmp / "Other.png", blue}, {tmp / "Exact.png", red},
+        {tmp / "Pic", green}, {tmp.folder() + "\\Pic.bmp", green}, {tmp / "Other.png", blue}, {tmp / "Exact.png", red},
         {tmp / "PIC", green},  // letter case is matched by the resolver
     };
     for (const Case& c : cases) {
         HTEXTURE tex = TextureLoad(c.path);
         ASSERT_NE(tex, 0u) << c.path;
         EXPECT_TRUE(Near(Pixel(tex, 0, 0), c.colour, 8)) << c.path << " gave " << std::hex << Pixel(tex, 0, 0);
-        hge->Texture_Free(tex);
+        hge_->Texture_Free(tex);
     }
 }
 
 TEST_F(TextureLoadTest, ColourJpegTakesItsAlphaFromTheCompanionsRed) {
     // Colour 8 x 8, companion 4 x 4 (half size) with a red ramp: each companion texel
     // stretches over 2 x 2 picture pixels.
-    WriteJpeg(tmp / "Back.rgb.jpg", 8, 8, Solid(8, 8, 0xFF808080));
+    WriteJpeg(tmp / "Back.rgb.jpg", 8, 8, SolidPixels(8, 8, 0xFF808080));
     std::vector<uint32_t> mask(16);
     for (int i = 0; i < 16; ++i) mask[i] = 0xFF000000u | (uint32_t(i * 16) << 16);
     WriteJpeg(tmp / "Back.alpha.jpg", 4, 4, mask);
     qf::InvalidateDirectoryCache();
 
-    HTEXTURE companion = hge->Texture_Load((tmp / "Back.alpha.jpg").c_str());
+    HTEXTURE companion = hge_->Texture_Load((tmp / "Back.alpha.jpg").c_str());
     ASSERT_NE(companion, 0u);
     int aw, ah;
-    std::vector<uint32_t> alphaPx = Pixels(companion, aw, ah);
-    hge->Texture_Free(companion);
+    std::vector<uint32_t> alphaPx = TexturePixels(companion, aw, ah);
+    hge_->Texture_Free(companion);
     ASSERT_EQ(aw, 4);
 
     HTEXTURE tex = TextureLoad(tmp / "Back");
     ASSERT_NE(tex, 0u);
     int w, h;
-    std::vector<uint32_t> px = Pixels(tex, w, h);
+    std::vector<uint32_t> px = TexturePixels(tex, w, h);
     ASSERT_EQ(w, 8);
     ASSERT_EQ(h, 8);
     for (int y = 0; y < 8; ++y) {
@@ -124,20 +128,20 @@ TEST_F(TextureLoadTest, ColourJpegTakesItsAlphaFromTheCompanionsRed) {
     }
     // The ramp really reached the alpha: not all one value.
     EXPECT_LT(px[0] >> 24, px[63] >> 24);
-    hge->Texture_Free(tex);
+    hge_->Texture_Free(tex);
 
     // Named in full, the colour file is a plain "jpg": no companion, opaque.
     tex = TextureLoad(tmp / "Back.rgb.jpg");
     ASSERT_NE(tex, 0u);
     EXPECT_EQ(Pixel(tex, 7, 7) >> 24, 0xFFu);
-    hge->Texture_Free(tex);
+    hge_->Texture_Free(tex);
 }
 
 TEST_F(TextureLoadTest, ColourJpegWithoutCompanionLoadsOpaque) {
-    WriteJpeg(tmp / "Solo.rgb.jpg", 8, 8, Solid(8, 8, 0xFF204060));
+    WriteJpeg(tmp / "Solo.rgb.jpg", 8, 8, SolidPixels(8, 8, 0xFF204060));
     qf::InvalidateDirectoryCache();
     HTEXTURE tex = TextureLoad(tmp / "Solo");
     ASSERT_NE(tex, 0u);
     EXPECT_EQ(Pixel(tex, 3, 3) >> 24, 0xFFu);
-    hge->Texture_Free(tex);
+    hge_->Texture_Free(tex);
 }

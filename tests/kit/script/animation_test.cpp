@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Tessel/Core/Animation.h"
+#include "headless_platform.h"
 #include "hge.h"
 #include "png_files.h"
 #include "script_fixture.h"
@@ -22,35 +23,26 @@ TEST(ParseColorTest, HexAndDecimalText) {
     for (const Case& c : cases) EXPECT_EQ(Tessel::ParseColor(c.text), c.value) << c.text;
 }
 
-bool WritePng(const std::string& path, int w, int h) {
-    return qfsupport::WritePngFile(path, w, h, std::vector<uint32_t>(size_t(w) * h, 0xFFFFFFFFu));
-}
-
 // Scripts on animations over real textures of a started (headless) platform.
 class AnimationScriptTest : public ScriptTest {
 protected:
     void SetUp() override {
         ScriptTest::SetUp();
-        hge_ = hgeCreate(HGE_VERSION);
-        ASSERT_NE(hge_, nullptr);
-        hge_->System_SetState(HGE_WINDOWED, true);
-        hge_->System_SetState(HGE_SCREENWIDTH, 1024);
-        hge_->System_SetState(HGE_SCREENHEIGHT, 768);
-        ASSERT_TRUE(hge_->System_Initiate()) << hge_->System_GetErrorMessage();
+        if (HasFatalFailure()) return;
+        std::string error;
+        hge_ = qfsupport::StartHeadlessPlatform("", &error);
+        ASSERT_NE(hge_, nullptr) << error;
         HTEXTURE probe = hge_->Texture_Create(1, 1);
         if (!probe) GTEST_SKIP() << "the renderer makes no textures yet";
         hge_->Texture_Free(probe);
-        ASSERT_TRUE(WritePng(dir_ + "/sheet.png", 64, 32));
+        ASSERT_TRUE(qfsupport::WriteSolidPng(Sheet(), 64, 32, 0xFFFFFFFFu));
         // Textures resolve against the game folder: name them absolutely.
-        Host().DoString("SHEET = '" + dir_ + "/sheet.png'");
+        Host().DoString("SHEET = '" + Sheet() + "'");
     }
-    std::string Sheet() const { return dir_ + "/sheet.png"; }
+    std::string Sheet() const { return dir_ / "sheet.png"; }
     void TearDown() override {
         ScriptTest::TearDown();
-        if (hge_) {
-            hge_->System_Shutdown();
-            hge_->Release();
-        }
+        qfsupport::StopPlatform(hge_);
     }
 
     // Takes a script's animation back (the adopter's part) and clears the global.

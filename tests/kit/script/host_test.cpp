@@ -30,7 +30,6 @@ TEST_F(ScriptTest, MissingFileIsReported) {
 }
 
 TEST_F(ScriptTest, FilesAreFoundWhateverTheSeparatorAndLetterCase) {
-    ASSERT_EQ(system("mkdir -p data/Scripts"), 0);
     WriteFile("data/Scripts/Constants.lua", "#!ignored first line\nSCR_W = 1024\nerror('line three')\n");
     Host().DoFile("DATA\\scripts\\constants.lua");
     EXPECT_EQ(Global("SCR_W"), "1024");
@@ -106,8 +105,8 @@ TEST_F(ScriptTest, ReplacedOrMissingTracebackStillGivesAReport) {
         CScriptManager::Shutdown();
         console_.clear();
         CHtmlLog::Instance().Reset();
-        CHtmlLog::Instance().SetPath(dir_ + "/Log.html");
-        std::remove((dir_ + "/Log.html").c_str());
+        CHtmlLog::Instance().SetPath(dir_ / "Log.html");
+        std::remove((dir_ / "Log.html").c_str());
         ASSERT_TRUE(CHtmlLog::Instance().Open());
 
         Host().DoString(c.setup);

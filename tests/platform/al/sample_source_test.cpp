@@ -7,8 +7,6 @@
 #include <cmath>
 #include <random>
 
-#include <boost/filesystem.hpp>
-
 #include "al/qf_al.h"
 #include "sound_files.h"
 
@@ -41,7 +39,7 @@ class SampleSourceFormats : public ::testing::TestWithParam<FormatCase> {};
 
 TEST_P(SampleSourceFormats, OpensWithItsOwnRateChannelsAndLength) {
     const FormatCase& c = GetParam();
-    Scratch dir;
+    TempDir dir;
     Tone tone;
     tone.rate = c.rate;
     tone.channels = c.channels;
@@ -89,10 +87,10 @@ INSTANTIATE_TEST_SUITE_P(Formats, SampleSourceFormats, ::testing::ValuesIn(kForm
                          [](const ::testing::TestParamInfo<FormatCase>& i) { return std::string(i.param.name); });
 
 TEST(SampleSource, PathsWithBackslashesAndAnotherLetterCaseResolve) {
-    Scratch dir;
-    boost::filesystem::create_directories(dir / "Sounds");
+    TempDir dir;
+    dir.MakeFolder("Sounds");
     ASSERT_FALSE(WriteTone(dir / "Sounds/Click.ogg", Tone{44100, 1, 0.1, 441, 0.5f, kOgg}).empty());
-    std::string asGameNamesIt = dir.Path() + "\\sounds\\CLICK.OGG";
+    std::string asGameNamesIt = dir.folder() + "\\sounds\\CLICK.OGG";
     EXPECT_TRUE(qfal::SampleSource::OpenFile(asGameNamesIt));
 }
 
@@ -145,12 +143,12 @@ TEST(SampleSource, FilesThatAreNotSoundAreRefused) {
         {"flac cut in the header", flac.substr(0, 20)},
         {"flac magic then garbage", flacGarbage},
     };
-    Scratch dir;
+    TempDir dir;
     for (const Bad& b : cases) {
         std::string error;
         EXPECT_FALSE(qfal::SampleSource::OpenMemory(b.bytes.data(), b.bytes.size(), &error)) << b.what;
         EXPECT_FALSE(error.empty()) << b.what;
-        std::string path = dir.WriteBytes("bad", b.bytes);
+        std::string path = dir.Write("bad", b.bytes);
         error.clear();
         EXPECT_FALSE(qfal::SampleSource::OpenFile(path, &error)) << b.what;
         EXPECT_FALSE(error.empty()) << b.what;
@@ -159,7 +157,7 @@ TEST(SampleSource, FilesThatAreNotSoundAreRefused) {
     EXPECT_FALSE(qfal::SampleSource::OpenFile(dir / "missing.wav", &error));
     EXPECT_FALSE(error.empty());
     EXPECT_FALSE(qfal::SampleSource::OpenFile(""));
-    EXPECT_FALSE(qfal::SampleSource::OpenFile(dir.Path()));  // a folder
+    EXPECT_FALSE(qfal::SampleSource::OpenFile(dir.folder()));  // a folder
     EXPECT_FALSE(qfal::SampleSource::OpenMemory(nullptr, 10));
 }
 

@@ -74,7 +74,7 @@ TEST_F(Files, GameFolderBecomesTheWorkingFolder) {
 }
 
 TEST_F(Files, RelativeGameDirHookIsTakenAgainstTheStartFolder) {
-    ASSERT_EQ(::chdir(dir_.c_str()), 0);
+    ASSERT_EQ(::chdir(dir_.folder().c_str()), 0);
     Hook("QF_GAME_DIR", "game");
     std::string before = qf::GameFolder();
     ASSERT_TRUE(qf::EnterGameFolder());

@@ -1,11 +1,11 @@
 // Operating-system services: display queries (real and faked by QF_DESKTOP), message
 // boxes under QF_HEADLESS, cursors from image files, clipboard.
 #include <SDL.h>
-#include <png.h>
 
 #include <cstring>
 
 #include "platform_fixture.h"
+#include "png_files.h"
 #include "qf_os.h"
 #include "sdl/sdl_cursor.h"
 
@@ -72,16 +72,9 @@ TEST_F(Os, HeadlessMessageBoxWritesCaptionAndTextAndReturns) {
               "Warning: 100%s done\n");
 }
 
-// A 2x2 PNG through libpng's simple writer.
+// A 2x2 PNG.
 std::string MakePng(const std::string& path) {
-    uint32_t px[4] = {0xFFFF0000u, 0x8000FF00u, 0x000000FFu, 0xFFFFFFFFu};
-    png_image img;
-    std::memset(&img, 0, sizeof img);
-    img.version = PNG_IMAGE_VERSION;
-    img.width = 2;
-    img.height = 2;
-    img.format = PNG_FORMAT_BGRA;
-    png_image_write_to_file(&img, path.c_str(), 0, px, 0, nullptr);
+    qfsupport::WritePng(path, 2, 2, {0xFFFF0000u, 0x8000FF00u, 0x000000FFu, 0xFFFFFFFFu});
     return path;
 }
 

@@ -24,8 +24,12 @@
 #include "core/hge_impl.h"
 #include "gl/gfx_device.h"
 #include "gl/image_decode.h"
+#include "headless_platform.h"
 #include "hge.h"
+#include "jpeg_files.h"
+#include "png_files.h"
 #include "qf_files.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -301,38 +305,6 @@ std::vector<uint32_t> TestPicture(int w, int h) {
     return px;
 }
 
-bool WritePngFile(const std::string& path, const std::vector<uint32_t>& px, int w, int h) {
-    std::string png;
-    if (!qfimg::EncodePng(px.data(), w, h, png)) return false;
-    return qf::WriteFileAtomic(path, png);
-}
-
-bool WriteJpegFile(const std::string& path, const std::vector<uint32_t>& px, int w, int h) {
-    jpeg_compress_struct c;
-    jpeg_error_mgr err;
-    c.err = jpeg_std_error(&err);
-    jpeg_create_compress(&c);
-    unsigned char* mem = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&c, &mem, &size);
-    c.image_width = unsigned(w);
-    c.image_height = unsigned(h);
-    c.input_components = 4;
-    c.in_color_space = JCS_EXT_BGRA;
-    jpeg_set_defaults(&c);
-    jpeg_set_quality(&c, 90, TRUE);
-    jpeg_start_compress(&c, TRUE);
-    while (c.next_scanline < c.image_height) {
-        JSAMPROW row = reinterpret_cast<JSAMPROW>(const_cast<uint32_t*>(&px[size_t(c.next_scanline) * w]));
-        jpeg_write_scanlines(&c, &row, 1);
-    }
-    jpeg_finish_compress(&c);
-    bool ok = qf::WriteFileAtomic(path, mem, size);
-    jpeg_destroy_compress(&c);
-    std::free(mem);
-    return ok;
-}
-
 template <class F>
 double MegapixelsPerSecond(F load, int rounds) {
     size_t pixels = load();  // warm the caches
@@ -351,13 +323,10 @@ int main(int argc, char** argv) {
             if (std::strcmp(argv[i], name) == 0) return true;
         return false;
     };
-    HGE* hge = hgeCreate(HGE_VERSION);
-    hge->System_SetState(HGE_WINDOWED, true);
-    hge->System_SetState(HGE_SCREENWIDTH, 1024);
-    hge->System_SetState(HGE_SCREENHEIGHT, 768);
-    hge->System_SetState(HGE_TEXTUREFILTER, false);
-    if (!hge->System_Initiate()) {
-        std::fprintf(stderr, "System_Initiate failed: %s\n", hge->System_GetErrorMessage());
+    std::string error;
+    HGE* hge = qfsupport::StartHeadlessPlatform("", &error);
+    if (!hge) {
+        std::fprintf(stderr, "System_Initiate failed: %s\n", error.c_str());
         return 1;
     }
     HGE_Impl* impl = static_cast<HGE_Impl*>(hge);
@@ -401,13 +370,12 @@ int main(int argc, char** argv) {
     }
 
     // Texture loading.
-    const std::string dir = "/tmp/qf_gfx_benchmark/";
-    qf::CreateFolders(dir);
+    const qfsupport::TempDir dir("qf-gfx-benchmark-");
     const int size = 1024;
     const std::vector<uint32_t> picture = TestPicture(size, size);
-    const std::string png = dir + "picture.png", jpg = dir + "picture.jpg";
-    if (!WritePngFile(png, picture, size, size) || !WriteJpegFile(jpg, picture, size, size)) {
-        std::fprintf(stderr, "cannot write the test pictures in %s\n", dir.c_str());
+    const std::string png = dir / "picture.png", jpg = dir / "picture.jpg";
+    if (!qfsupport::WritePng(png, size, size, picture) || !qfsupport::WriteJpeg(jpg, size, size, picture, 90)) {
+        std::fprintf(stderr, "cannot write the test pictures in %s\n", dir.folder().c_str());
         return 1;
     }
     std::printf(
@@ -471,7 +439,6 @@ int main(int argc, char** argv) {
     }
 
     for (HTEXTURE t : textures) hge->Texture_Free(t);
-    hge->System_Shutdown();
-    hge->Release();
+    qfsupport::StopPlatform(hge);
     return 0;
 }

@@ -1,25 +1,16 @@
-// Shared pieces of the graphics tests: a platform started headless on the real renderer,
-// pixel read-back, a temporary folder, and small image files built byte by byte.
+// Shared pieces of the graphics tests: the headless platform started on the real renderer
+// with pixel read-back, and small image files built byte by byte.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <png.h>
-#include <unistd.h>
 
-#include <cstdio>  // jpeglib.h needs FILE
-#include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include <jpeglib.h>
-
-#include "core/hge_impl.h"
 #include "file_text.h"
-#include "gl/gfx_device.h"
+#include "headless_platform.h"
 #include "hge.h"
+#include "jpeg_files.h"
 #include "picture.h"
 #include "png_files.h"
 
@@ -27,17 +18,8 @@ namespace gfxtest {
 
 using Bytes = std::vector<uint8_t>;
 
-inline std::string MakeTempDir() {
-    std::string tmpl = ::testing::TempDir() + "qfgfxXXXXXX";
-    std::vector<char> buf(tmpl.begin(), tmpl.end());
-    buf.push_back('\0');
-    const char* dir = ::mkdtemp(buf.data());
-    return dir ? std::string(dir) + "/" : std::string();
-}
-
 inline void WriteBytes(const std::string& path, const Bytes& data) {
-    std::ofstream f(path, std::ios::binary);
-    f.write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
+    qfsupport::WriteAllMakingFolders(path, std::string(data.begin(), data.end()));
 }
 
 inline std::string ReadText(const std::string& path) { return qfsupport::ReadAll(path); }
@@ -52,39 +34,16 @@ inline void Put32(Bytes& b, uint32_t v) {
     Put16(b, v >> 16);
 }
 
-// PNG of ARGB pixels, written by libpng's own simplified writer.
+inline Bytes AsBytes(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+// PNG of ARGB pixels.
 inline Bytes MakePng(int w, int h, const std::vector<uint32_t>& argb) {
-    const std::string png = qfsupport::PngBytes(w, h, argb);
-    return Bytes(png.begin(), png.end());
+    return AsBytes(qfsupport::PngBytes(w, h, argb));
 }
 
 // A one-colour JPEG (quality 100): every pixel is sample, in the given colour space.
 inline Bytes MakeJpegOf(int w, int h, J_COLOR_SPACE space, const std::vector<uint8_t>& sample) {
-    jpeg_compress_struct c;
-    jpeg_error_mgr err;
-    c.err = jpeg_std_error(&err);
-    jpeg_create_compress(&c);
-    unsigned char* mem = nullptr;
-    unsigned long memSize = 0;
-    jpeg_mem_dest(&c, &mem, &memSize);
-    c.image_width = w;
-    c.image_height = h;
-    c.input_components = int(sample.size());
-    c.in_color_space = space;
-    jpeg_set_defaults(&c);
-    jpeg_set_quality(&c, 100, TRUE);
-    jpeg_start_compress(&c, TRUE);
-    std::vector<uint8_t> row;
-    for (int x = 0; x < w; ++x) row.insert(row.end(), sample.begin(), sample.end());
-    while (c.next_scanline < c.image_height) {
-        JSAMPROW p = row.data();
-        jpeg_write_scanlines(&c, &p, 1);
-    }
-    jpeg_finish_compress(&c);
-    Bytes out(mem, mem + memSize);
-    jpeg_destroy_compress(&c);
-    std::free(mem);
-    return out;
+    return AsBytes(qfsupport::JpegBytesOf(w, h, space, sample));
 }
 
 // A solid-colour RGB JPEG (quality 100).
@@ -167,35 +126,15 @@ constexpr uint32_t FourCC(const char* s) {
 }
 
 // --- the platform, started on the real renderer ---
-class GfxTest : public ::testing::Test {
+class GfxTest : public qfsupport::HeadlessPlatformTest {
 protected:
     void SetUp() override {
-        dir_ = MakeTempDir();
-        ASSERT_FALSE(dir_.empty());
-        hge_ = hgeCreate(HGE_VERSION);
-        ASSERT_NE(hge_, nullptr);
-        hge_->System_SetState(HGE_WINDOWED, true);
-        hge_->System_SetState(HGE_SCREENWIDTH, 1024);
-        hge_->System_SetState(HGE_SCREENHEIGHT, 768);
-        hge_->System_SetState(HGE_TEXTUREFILTER, false);
-        logPath_ = dir_ + "test.log";
-        hge_->System_SetState(HGE_LOGFILE, logPath_.c_str());
+        HeadlessPlatformTest::SetUp();
+        if (HasFatalFailure()) return;
         BeforeInitiate();
-        ASSERT_TRUE(hge_->System_Initiate()) << hge_->System_GetErrorMessage();
-        dev_ = static_cast<HGE_Impl*>(hge_)->Gfx();
-        ASSERT_NE(dev_, nullptr);
-    }
-    void TearDown() override {
-        if (hge_) {
-            hge_->System_Shutdown();
-            hge_->Release();
-        }
+        Start();
     }
     virtual void BeforeInitiate() {}
-
-    // The logical picture after the last scene.
-    void Read() { qfsupport::ReadPicture(dev_, picture_); }
-    DWORD At(int x, int y) const { return picture_[size_t(y) * 1024 + x]; }
 
     // A quad over (x1, y1)-(x2, y2) with the whole texture.
     static hgeQuad Quad(float x1, float y1, float x2, float y2, HTEXTURE tex, int blend, DWORD color = 0xFFFFFFFF) {
@@ -210,21 +149,6 @@ protected:
         q.blend = blend;
         return q;
     }
-
-    // A texture of one colour.
-    HTEXTURE Solid(DWORD argb, int w = 8, int h = 8) {
-        HTEXTURE t = hge_->Texture_Create(w, h);
-        DWORD* p = hge_->Texture_Lock(t, false);
-        if (!p) return 0;
-        for (int i = 0; i < w * h; ++i) p[i] = argb;
-        hge_->Texture_Unlock(t);
-        return t;
-    }
-
-    HGE* hge_ = nullptr;
-    qfgl::GfxDevice* dev_ = nullptr;
-    std::string dir_, logPath_;
-    std::vector<DWORD> picture_;
 };
 
 using qfsupport::Near;

@@ -32,18 +32,13 @@ inline std::vector<ImageFixture> ImageFixtures() {
                    {{0, 0, 0xFFFF0000, 0}, {1, 0, 0x8000FF00, 0}, {2, 1, 0xFF123456, 0}}});
 
     {
-        png_image img;
-        std::memset(&img, 0, sizeof img);
-        img.version = PNG_IMAGE_VERSION;
-        img.width = 2;
-        img.height = 1;
-        img.format = PNG_FORMAT_GRAY;
         const uint8_t grey[2] = {0x40, 0xC0};
-        png_alloc_size_t size = 0;
-        png_image_write_to_memory(&img, nullptr, &size, 0, grey, 0, nullptr);
-        Bytes b(size);
-        png_image_write_to_memory(&img, b.data(), &size, 0, grey, 0, nullptr);
-        out.push_back({"PNG grey", "grey.png", b, 2, 1, {{0, 0, 0xFF404040, 0}, {1, 0, 0xFFC0C0C0, 0}}});
+        out.push_back({"PNG grey",
+                       "grey.png",
+                       AsBytes(qfsupport::PngBytesOf(2, 1, PNG_FORMAT_GRAY, grey)),
+                       2,
+                       1,
+                       {{0, 0, 0xFF404040, 0}, {1, 0, 0xFFC0C0C0, 0}}});
     }
 
     out.push_back({"JPEG", "photo.jpg", MakeJpeg(16, 16, 200, 100, 50), 16, 16, {{8, 8, 0xFFC86432, 3}}});

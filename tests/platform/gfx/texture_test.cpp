@@ -21,7 +21,7 @@ int Count(const std::string& haystack, const std::string& needle) {
 TEST_F(Textures, EveryFormatLoadsWithItsKnownPixels) {
     for (const ImageFixture& f : ImageFixtures()) {
         SCOPED_TRACE(f.name);
-        const std::string path = dir_ + f.file;
+        const std::string path = Path(f.file);
         WriteBytes(path, f.bytes);
         for (bool fromMemory : {false, true}) {
             SCOPED_TRACE(fromMemory ? "from memory" : "from the file");
@@ -48,8 +48,8 @@ TEST_F(Textures, LoadedPixelsAreWhatIsDrawn) {
     // The DXT5 block drawn 1:1 over white: opaque blue, then blue at alpha 219/255.
     for (const ImageFixture& f : ImageFixtures()) {
         if (std::string(f.file) != "dxt5.dds") continue;
-        WriteBytes(dir_ + f.file, f.bytes);
-        HTEXTURE tex = hge_->Texture_Load((dir_ + f.file).c_str());
+        WriteBytes(Path(f.file), f.bytes);
+        HTEXTURE tex = hge_->Texture_Load(Path(f.file).c_str());
         ASSERT_NE(tex, 0u);
         ASSERT_TRUE(hge_->Gfx_BeginScene());
         hge_->Gfx_Clear(0xFFFFFFFF);
@@ -160,7 +160,7 @@ TEST_F(Textures, FreeingABoundTextureDrawsWhatWasQueuedWithIt) {
 }
 
 TEST_F(Textures, MipmappedTextureDrawsShrunk) {
-    const std::string path = dir_ + "mip.jpg";
+    const std::string path = Path("mip.jpg");
     WriteBytes(path, MakeJpeg(64, 64, 40, 160, 220));
     HTEXTURE tex = hge_->Texture_Load(path.c_str(), 0, true);
     ASSERT_NE(tex, 0u);
@@ -205,13 +205,13 @@ TEST_F(Textures, BadFilesGiveZeroAndTheErrorTextVerbatim) {
     };
     for (const BadFile& row : rows) {
         SCOPED_TRACE(row.name);
-        const std::string path = dir_ + row.file;
+        const std::string path = Path(row.file);
         WriteBytes(path, row.bytes);
         const std::string expected = "Can't create texture, HRESULT1 = " + std::to_string(row.code1) +
                                      ", HRESULT2 = " + std::to_string(row.code2) + "\nFileName: " + path;
         EXPECT_EQ(hge_->Texture_Load(path.c_str()), 0u);
         EXPECT_EQ(std::string(hge_->System_GetErrorMessage()), expected);
-        EXPECT_EQ(Count(ReadText(logPath_), expected + "\n"), 1);
+        EXPECT_EQ(Count(Log(), expected + "\n"), 1);
     }
     // A memory block has no file name to give.
     EXPECT_EQ(hge_->Texture_Load(text.c_str(), DWORD(text.size())), 0u);
@@ -220,20 +220,16 @@ TEST_F(Textures, BadFilesGiveZeroAndTheErrorTextVerbatim) {
 }
 
 TEST(TextureDevice, FewerThanTwoTextureUnitsRefuseToStart) {
-    const std::string dir = MakeTempDir();
-    const std::string log = dir + "start.log";
+    qfsupport::TempDir dir;
+    const std::string log = dir / "start.log";
     qfgl::GfxDevice::LimitTextureUnitsForTesting(1);
-    HGE* hge = hgeCreate(HGE_VERSION);
-    hge->System_SetState(HGE_WINDOWED, true);
-    hge->System_SetState(HGE_LOGFILE, log.c_str());
-    EXPECT_FALSE(hge->System_Initiate());
+    std::string error;
+    EXPECT_EQ(qfsupport::StartHeadlessPlatform(log, &error), nullptr);
     qfgl::GfxDevice::LimitTextureUnitsForTesting(-1);
-    EXPECT_STREQ(hge->System_GetErrorMessage(), "Single pass multitexturing not supported");
+    EXPECT_EQ(error, "Single pass multitexturing not supported");
     const std::string text = ReadText(log);
     EXPECT_NE(text.find("MaxSimultaneousTextures: 1\nSingle pass multitexturing not supported\n"), std::string::npos)
         << text;
-    hge->System_Shutdown();
-    hge->Release();
 }
 
 // --- pictures written to files ---
@@ -259,7 +255,7 @@ qfimg::Image DecodeFile(const std::string& path) {
 }
 
 TEST_F(Textures, ShotsHookWritesTheNamedFramesAsPng) {
-    const std::string shot2 = dir_ + "shot2.png", shot3 = dir_ + "deeper/shot3.png";
+    const std::string shot2 = Path("shot2.png"), shot3 = Path("deeper/shot3.png");
     ::setenv("QF_SHOTS", ("2:" + shot2 + ",3:" + shot3).c_str(), 1);
     qf::ReloadHooks();
     g_hge = hge_;
@@ -282,7 +278,7 @@ TEST_F(Textures, ShotsHookWritesTheNamedFramesAsPng) {
         EXPECT_EQ(img.pixels[0], colour);
         EXPECT_EQ(img.pixels[767 * 1024 + 1023], colour);
     }
-    EXPECT_TRUE(ReadText(dir_ + "shot1.png").empty());
+    EXPECT_TRUE(ReadText(Path("shot1.png")).empty());
 }
 
 TEST_F(Textures, SnapshotWritesTheLogicalPicture) {
@@ -293,7 +289,7 @@ TEST_F(Textures, SnapshotWritesTheLogicalPicture) {
     hge_->Gfx_EndScene();
     for (const char* name : {"snap.png", "snap.bmp"}) {
         SCOPED_TRACE(name);
-        const std::string path = dir_ + name;
+        const std::string path = Path(name);
         ASSERT_TRUE(hge_->System_Snapshot(path.c_str()));
         qfimg::Image img = DecodeFile(path);
         ASSERT_EQ(img.width, 1024);
@@ -301,7 +297,7 @@ TEST_F(Textures, SnapshotWritesTheLogicalPicture) {
         EXPECT_EQ(img.pixels[2 * 1024 + 2], 0xFF00FF00u);
         EXPECT_EQ(img.pixels[700 * 1024 + 2], 0xFF000000u);
     }
-    EXPECT_EQ(ReadText(dir_ + "snap.bmp").substr(0, 2), "BM");
+    EXPECT_EQ(ReadText(Path("snap.bmp")).substr(0, 2), "BM");
 }
 
 }  // namespace

@@ -105,9 +105,9 @@ protected:
         ResTest::SetUp();
         Write("data/Resource/main.res", kMain);
         Write("data/Resource/sprites.res", kSprites);
-        Write("data/Textures/Atlas.png", MakePng(32, 32, std::vector<DWORD>(32 * 32, 0xFFFFFFFF)));
-        Write("data/Textures/Spare.png", MakePng(8, 8, std::vector<DWORD>(64, 0xFF0000FF)));
-        Write("data/Textures/walk.png", MakePng(32, 8, std::vector<DWORD>(32 * 8, 0xFFFF0000)));
+        Write("data/Textures/Atlas.png", PngBytes(32, 32, std::vector<DWORD>(32 * 32, 0xFFFFFFFF)));
+        Write("data/Textures/Spare.png", PngBytes(8, 8, std::vector<DWORD>(64, 0xFF0000FF)));
+        Write("data/Textures/walk.png", PngBytes(32, 8, std::vector<DWORD>(32 * 8, 0xFFFF0000)));
         hgeParticleSystemInfo info = StillInfo(42, -1.0f, 2.0f);
         Write("data/ParticleSystem/sparks.psi", MakeParticleFile(info));
         Write("data/text/English.txt", "[HGESTRINGTABLE]\nHELLO=\"Hello\"\n");

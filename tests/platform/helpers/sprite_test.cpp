@@ -101,7 +101,7 @@ TEST_F(Sprite, RenderStretchCoversTheRectangle) {
 // A 2 x 1 texture, red then blue, drawn 40 x 20 at (100, 100): which colour is on the left.
 TEST_F(Sprite, FlipsMirrorTheTextureAndOptionallyTheHotSpot) {
     Start();
-    HTEXTURE tex = Pixels(2, 1, {kRed, kBlue});
+    HTEXTURE tex = Texture(2, 1, {kRed, kBlue});
     hgeSprite s(tex, 0, 0, 2, 1);
     struct Row {
         bool x, y, hotSpot;
@@ -207,7 +207,7 @@ TEST_F(Sprite, ColourZAndBlendGoToTheQuad) {
 
 TEST_F(Sprite, ACopyDrawsTheSameAfterTheOriginalIsGone) {
     Start();
-    HTEXTURE tex = Pixels(2, 1, {kRed, kBlue});
+    HTEXTURE tex = Texture(2, 1, {kRed, kBlue});
     auto original = std::make_unique<hgeSprite>(tex, 0, 0, 2, 1);
     original->SetHotSpot(1, 0);
     original->SetColor(0xFF00FFFF);
@@ -263,7 +263,7 @@ protected:
         std::vector<DWORD> px(16);
         for (int y = 0; y < 4; ++y)
             for (int x = 0; x < 4; ++x) px[size_t(y * 4 + x)] = x < 2 ? kRed : kBlue;
-        tex2_ = Pixels(4, 4, px);
+        tex2_ = Texture(4, 4, px);
     }
     void TearDown() override {
         hge_->Texture_Free(white_);
@@ -343,7 +343,7 @@ TEST_F(SecondTexture, OffsetsOfRotatedAndStretchedDraws) {
 }
 
 TEST_F(SecondTexture, FlipsTurnOnlyTheFirstTexture) {
-    HTEXTURE first = Pixels(2, 1, {0xFFFFFFFF, 0xFF808080});
+    HTEXTURE first = Texture(2, 1, {0xFFFFFFFF, 0xFF808080});
     hgeSprite s(first, 0, 0, 2, 1);
     s.SetTexture2(tex2_, 0, 0, 4, 4);
     const hgeQuad before = s.GetQuad();
