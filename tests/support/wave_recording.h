@@ -35,7 +35,6 @@ inline const WaveSetup& Wave() {
     static WaveSetup setup;
     return setup;
 }
-inline const bool kSetUpEarly = (Wave(), true);
 
 struct Stopwatch {
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
@@ -48,7 +47,7 @@ constexpr double kLoud = 0.02;
 class Heard : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(kSetUpEarly);
+        Wave();  // before this process's first device opens
         device_ = qfal::Device::Open();
         ASSERT_TRUE(device_) << "the wave writer must open";
     }

@@ -1,6 +1,7 @@
 // The XML document: the text form byte for byte, loading as TinyXML reads files,
 // round trips of awkward values, and saves that never destroy the previous file.
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <signal.h>
 #include <sys/resource.h>
@@ -327,18 +328,46 @@ TEST(XmlLoad, LargeFlatDocument) {
     EXPECT_EQ(back.GetRoot()->GetChildren()[19999]->GetAttributeInt("Name"), 19999);
 }
 
+// On a thread with a small stack, where a writer or a destructor that recursed once per
+// level would overflow: a chain of 3 000 elements is written whole (its text grows with
+// the square of the depth, so deeper chains are only freed) and one of 100 000 is freed.
 TEST(XmlText, DeepTreesBuiltInMemoryAreWrittenAndFreed) {
-    ElementPtr root = Element("a");
-    XMLElement* e = root.get();
-    for (int i = 1; i < 100000; ++i) {
-        ElementPtr c = Element("a");
-        e->AddElement(c);
-        e = c.get();
-    }
-    e->SetValue("x");
-    // Only the start: the text of a chain this deep is gigabytes of indentation.
-    ElementPtr top = Element("t");
-    top->AddElement(Element("u"));
-    EXPECT_EQ(top->GetString(""), "<t>\n    <u/>\n</t>");
-    root.reset();  // must not overflow the stack
+    auto chain = [](int depth) {
+        ElementPtr root = Element("a");
+        XMLElement* e = root.get();
+        for (int i = 1; i < depth; ++i) {
+            ElementPtr c = Element("a");
+            e->AddElement(c);
+            e = c.get();
+        }
+        e->SetValue("x");
+        return root;
+    };
+    const int depth = 3000;
+    std::string expected;
+    for (int i = 0; i < depth - 1; ++i) expected += std::string(size_t(4 * i), ' ') + "<a>\n";
+    expected += std::string(size_t(4 * (depth - 1)), ' ') + "<a>x</a>";
+    for (int i = depth - 2; i >= 0; --i) expected += "\n" + std::string(size_t(4 * i), ' ') + "</a>";
+
+    struct Work {
+        ElementPtr written, freed;
+        std::string text;
+    } work{chain(depth), chain(100000), std::string()};
+    auto run = [](void* arg) -> void* {
+        Work* w = static_cast<Work*>(arg);
+        w->text = w->written->GetString("");
+        w->written.reset();
+        w->freed.reset();
+        return nullptr;
+    };
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, 128 * 1024);
+    pthread_t thread;
+    ASSERT_EQ(pthread_create(&thread, &attr, run, &work), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attr);
+    EXPECT_EQ(work.text.size(), expected.size());
+    EXPECT_TRUE(work.text == expected) << "the text differs from the chain's";
+    EXPECT_EQ(work.freed, nullptr);
 }

@@ -10,6 +10,7 @@
 #include "sound_files.h"
 
 using namespace audiotest;
+using qfsupport::CountOf;
 using QuorFramework::AudioManager;
 using QuorFramework::CMusicTrack;
 using QuorFramework::CSoundTrack;
@@ -31,11 +32,6 @@ protected:
         return WriteTone(dir_ / name, Tone{rate, 2, seconds, 441, 0.5f, format});
     }
     std::string Log() const { return ReadBytes(dir_ / "Log.html"); }
-    static size_t Count(const std::string& hay, const std::string& needle) {
-        size_t n = 0;
-        for (size_t at = hay.find(needle); at != std::string::npos; at = hay.find(needle, at + 1)) ++n;
-        return n;
-    }
     // Frames of dt seconds, slept for real so the streams move on.
     void RunFor(double seconds, double dt = 0.01) {
         for (double t = 0; t < seconds; t += dt) {
@@ -68,11 +64,11 @@ TEST_F(Manager, LoadFailuresWriteTheWarningRows) {
 
     std::string log = Log();
     for (const std::string& path : {empty, garbage, truncated, missing}) {
-        EXPECT_EQ(Count(log, "Can't load sound. file = " + path), 1u) << path;
-        EXPECT_EQ(Count(log, "Can't load music. file = " + path), 1u) << path;
-        EXPECT_EQ(Count(log, "Can't load ambiend sound. file = " + path), 1u) << path;
+        EXPECT_EQ(CountOf(log, "Can't load sound. file = " + path), 1u) << path;
+        EXPECT_EQ(CountOf(log, "Can't load music. file = " + path), 1u) << path;
+        EXPECT_EQ(CountOf(log, "Can't load ambiend sound. file = " + path), 1u) << path;
     }
-    EXPECT_EQ(Count(log, "Warning:"), 12u);
+    EXPECT_EQ(CountOf(log, "Warning:"), 12u);
 }
 
 TEST_F(Manager, LoadsFilesAtTheirOwnRate) {
@@ -95,7 +91,7 @@ TEST_F(Manager, LoadsFilesAtTheirOwnRate) {
     EXPECT_FALSE(m->GetStream()->isPlaying());
     EXPECT_TRUE(m->GetStream()->isStreaming());
     EXPECT_FALSE(s->GetStream()->isStreaming());
-    EXPECT_EQ(Count(Log(), "Warning:"), 0u);
+    EXPECT_EQ(CountOf(Log(), "Warning:"), 0u);
     // The resolver serves the game's paths.
     std::string gameStyle = dir_.folder() + "\\CLICK.WAV";
     EXPECT_TRUE(audio_.LoadSound("click2", gameStyle, 1.0f));
@@ -479,23 +475,49 @@ TEST_F(Manager, ReleaseAllStopsAndDeletesEveryTrack) {
     EXPECT_EQ(fired, 0);
 }
 
+// Operations on a name nobody loaded change nothing: no track is made, the loaded tracks
+// play on, the current music and ambient track stay, and no row is written.
 TEST_F(Manager, UnknownNamesAreIgnored) {
-    audio_.PlaySound("x", true);
-    audio_.StopSound("x");
-    audio_.PlayMusic("x", true);
-    audio_.StopMusic("x", true);
-    audio_.TerminateMusic("x");
-    audio_.PlayAmbientSound("x", false);
-    audio_.StopAmbientSound("x", false);
-    audio_.TerminateAmbientSound("x");
+    auto unknown = [&] {
+        audio_.PlaySound("x", true);
+        audio_.StopSound("x");
+        audio_.PlayMusic("x", true);
+        audio_.StopMusic("x", true);
+        audio_.TerminateMusic("x");
+        audio_.PlayAmbientSound("x", false);
+        audio_.StopAmbientSound("x", false);
+        audio_.TerminateAmbientSound("x");
+        audio_.UnloadSound("x");
+        audio_.UnloadMusic("x");
+        audio_.UnloadAmbientSound("x");
+        audio_.Update(0.01f);
+    };
+    // Nothing loaded; pausing and resuming no music is as harmless.
+    unknown();
     audio_.PauseMusic();
     audio_.ResumeMusic();
-    audio_.UnloadSound("x");
-    audio_.UnloadMusic("x");
-    audio_.UnloadAmbientSound("x");
-    audio_.Update(0.01f);
+    EXPECT_EQ(audio_.GetTrackCount(), 0u);
     EXPECT_EQ(audio_.GetSound("x"), nullptr);
+    EXPECT_FALSE(audio_.IsMusicLoaded("x"));
+    EXPECT_FALSE(audio_.IsAmbientSoundLoaded("x"));
     EXPECT_EQ(audio_.GetCurrentMusicTrackName(), "");
+    EXPECT_EQ(audio_.GetCurrentAmbientTrackName(), "");
+
+    ASSERT_TRUE(audio_.LoadSound("click", File("click.wav", 2.0), 1.0f));
+    ASSERT_TRUE(audio_.LoadMusic("theme", File("theme.ogg", 2.0, 48000, kOgg), 1.0f));
+    ASSERT_TRUE(audio_.LoadAmbientSound("wind", File("wind.wav", 2.0), 1.0f));
+    audio_.PlaySound("click", true);
+    audio_.PlayMusic("theme", false);
+    audio_.PlayAmbientSound("wind", false);
+    unknown();
+    EXPECT_EQ(audio_.GetTrackCount(), 3u);
+    EXPECT_TRUE(audio_.GetSound("click")->GetStream()->isPlaying());
+    EXPECT_TRUE(audio_.GetMusic("theme")->GetStream()->isPlaying());
+    EXPECT_TRUE(audio_.GetAmbientSound("wind")->GetStream()->isPlaying());
+    EXPECT_EQ(audio_.GetCurrentMusicTrackName(), "theme");
+    EXPECT_EQ(audio_.GetCurrentAmbientTrackName(), "wind");
+    EXPECT_EQ(CountOf(Log(), "Warning:"), 0u);
+    EXPECT_EQ(CountOf(Log(), "Error:"), 0u);
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "entity_fixture.h"
 
@@ -120,7 +124,7 @@ TEST_F(EntityManagerTest, DeferredDeletionOfSubtrees) {
 }
 
 TEST_F(EntityManagerTest, JoiningAndUpdatingAcrossFrames) {
-    Probe* first = Joined("first");
+    Joined("first");
     // Added during the frame: drawn in that frame's render pass, updated from the next.
     log.Clear();
     Probe* late = new Probe(&log, "late");
@@ -146,9 +150,6 @@ TEST_F(EntityManagerTest, JoiningAndUpdatingAcrossFrames) {
     manager->Update(0.1f);
     EXPECT_EQ(log.Joined(),
               "added:brief update:first update:late render:first render:late ~brief update:first update:late");
-
-    // Entities made during the update pass wait for the next pass.
-    (void)first;
 }
 
 class Spawner : public Probe {
@@ -206,7 +207,10 @@ TEST_F(EntityManagerTest, ActiveAndPausedInUpdates) {
     parent->Stop();  // pausing is inherited
     manager->Update(0);
     EXPECT_EQ(log.Joined(), "");
-    parent->Go();
+    log.Clear();
+    parent->Go();  // and so is going on
+    manager->Update(0);
+    EXPECT_EQ(log.Joined(), "update:parent update:child");
 }
 
 TEST_F(EntityManagerTest, FindEntityByDottedName) {
@@ -233,84 +237,84 @@ TEST_F(EntityManagerTest, AddingTwiceIsRefused) {
     EXPECT_EQ(CHtmlLog::Instance().PendingRows(), rows + 1);
 }
 
+// The focus stack step by step. A step's moves: "+n" gives n the focus, "-n" releases it,
+// "~n" destroys n (the update pass that follows deletes it). After each step: what the
+// probes heard and the stack, bottom first (its last entry has the focus).
+struct FocusStep {
+    const char* moves;
+    const char* heard;
+    Names stack;
+};
+struct FocusCase {
+    const char* what;
+    Names joined;
+    std::vector<FocusStep> steps;
+};
+
 TEST_F(EntityManagerTest, FocusStack) {
-    Probe* a = Joined("a");
-    Probe* b = Joined("b");
-    log.Clear();
-    manager->SetFocusTo(a);
-    manager->SetFocusTo(b);
-    manager->SetFocusTo(b);  // pushed again
-    EXPECT_EQ(log.Joined(), "gain:a lost:a gain:b lost:b gain:b");
-    log.Clear();
-    manager->ReleaseFocus(b);  // the top one: b gains again
-    EXPECT_EQ(log.Joined(), "lost:b gain:b");
-    log.Clear();
-    manager->ReleaseFocus(a);  // below the top: removed silently after its lost call
-    EXPECT_EQ(log.Joined(), "lost:a");
-    EXPECT_EQ(manager->GetFocusStack(), (std::vector<CEntity*>{b}));
-    log.Clear();
-    manager->ReleaseFocus(b);
-    EXPECT_EQ(log.Joined(), "lost:b");
-    EXPECT_TRUE(manager->GetFocusStack().empty());
-    log.Clear();
-    manager->ReleaseFocus(a);  // empty stack: nothing at all
-    EXPECT_EQ(log.Joined(), "");
-}
-
-TEST_F(EntityManagerTest, DestroyingFocusedEntities) {
-    Probe* a = Joined("a");
-    Probe* b = Joined("b");
-    Probe* c = Joined("c");
-    manager->SetFocusTo(a);
-    manager->SetFocusTo(b);
-    manager->SetFocusTo(c);
-
-    // The focused one: the one below gains focus in the next pass, the dying one hears nothing.
-    c->Destroy();
-    log.Clear();
-    manager->Update(0);
-    EXPECT_EQ(log.Joined(), "gain:b ~c update:a update:b");
-    EXPECT_EQ(manager->GetFocused(), b);
-
-    // One below the top: removed silently.
-    a->Destroy();
-    log.Clear();
-    manager->Update(0);
-    EXPECT_EQ(log.Joined(), "~a update:b");
-    EXPECT_EQ(manager->GetFocusStack(), (std::vector<CEntity*>{b}));
-}
-
-TEST_F(EntityManagerTest, DestroyingFocusedEntityThatIsAlsoDeeper) {
-    Probe* a = Joined("a");
-    Probe* b = Joined("b");
-    manager->SetFocusTo(a);
-    manager->SetFocusTo(b);
-    manager->SetFocusTo(a);  // stack: a b a
-    a->Destroy();
-    log.Clear();
-    manager->Update(0);
-    // Every occurrence goes; b, the new top, gains focus once; the dead a gains nothing.
-    EXPECT_EQ(log.Joined(), "gain:b ~a update:b");
-    EXPECT_EQ(manager->GetFocusStack(), (std::vector<CEntity*>{b}));
-}
-
-TEST_F(EntityManagerTest, DestroyingEveryFocusedEntity) {
-    Probe* a = Joined("a");
-    Probe* b = Joined("b");
-    Probe* c = Joined("c");
-    manager->SetFocusTo(c);
-    manager->SetFocusTo(a);
-    manager->SetFocusTo(b);
-    a->Destroy();
-    b->Destroy();
-    log.Clear();
-    manager->Update(0);
-    EXPECT_EQ(log.Joined(), "gain:c ~a ~b update:c");
-    c->Destroy();
-    log.Clear();
-    manager->Update(0);
-    EXPECT_EQ(log.Joined(), "~c");
-    EXPECT_TRUE(manager->GetFocusStack().empty());
+    const FocusCase cases[] = {
+        {"given and released",
+         {"a", "b"},
+         {
+             {"+a +b +b", "gain:a lost:a gain:b lost:b gain:b", {"a", "b", "b"}},  // b pushed again
+             {"-b", "lost:b gain:b", {"a", "b"}},  // the top one: b, now on top again, gains
+             {"-a", "lost:a", {"b"}},              // below the top: removed after its lost call
+             {"-b", "lost:b", {}},
+             {"-a", "", {}},  // empty stack: nothing at all
+         }},
+        {"the focused one destroyed, then one below the top",
+         {"a", "b", "c"},
+         {
+             {"+a +b +c", "gain:a lost:a gain:b lost:b gain:c", {"a", "b", "c"}},
+             // The one below gains focus in the next pass; the dying one hears nothing.
+             {"~c", "gain:b ~c update:a update:b", {"a", "b"}},
+             {"~a", "~a update:b", {"b"}},  // below the top: removed silently
+         }},
+        {"the focused one is also deeper in the stack",
+         {"a", "b"},
+         {
+             {"+a +b +a", "gain:a lost:a gain:b lost:b gain:a", {"a", "b", "a"}},
+             // Every occurrence goes; b, the new top, gains focus once; the dead a gains nothing.
+             {"~a", "gain:b ~a update:b", {"b"}},
+         }},
+        {"every focused one destroyed",
+         {"a", "b", "c"},
+         {
+             {"+c +a +b", "gain:c lost:c gain:a lost:a gain:b", {"c", "a", "b"}},
+             {"~a ~b", "gain:c ~a ~b update:c", {"c"}},
+             {"~c", "~c", {}},
+         }},
+    };
+    for (const FocusCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        delete engine->m_pEntityManager;  // each case on a manager of its own
+        engine->m_pEntityManager = manager = new EntityManager();
+        std::map<std::string, Probe*> probes;
+        for (const std::string& name : c.joined) probes[name] = Joined(name);
+        for (const FocusStep& step : c.steps) {
+            SCOPED_TRACE(step.moves);
+            log.Clear();
+            bool destroyed = false;
+            std::istringstream moves(step.moves);
+            for (std::string move; moves >> move;) {
+                Probe* p = probes.at(move.substr(1));
+                if (move[0] == '+') manager->SetFocusTo(p);
+                if (move[0] == '-') manager->ReleaseFocus(p);
+                if (move[0] == '~') {
+                    p->Destroy();
+                    destroyed = true;
+                }
+            }
+            if (destroyed) manager->Update(0);
+            EXPECT_EQ(log.Joined(), step.heard);
+            Names stack;
+            for (CEntity* e : manager->GetFocusStack()) stack.push_back(e->GetName());
+            EXPECT_EQ(stack, step.stack);
+            EXPECT_EQ(manager->GetFocused(), step.stack.empty() ? nullptr : manager->GetFocusStack().back());
+        }
+        delete manager;
+        engine->m_pEntityManager = manager = nullptr;
+    }
 }
 
 TEST_F(EntityManagerTest, ShutDownDeletesJoinedThenWaiting) {

@@ -3,10 +3,12 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "engine/Core/Helpers.h"
 #include "engine/Core/HtmlLog.h"
 #include "file_text.h"
+#include "html_log_rows.h"
 #include "qf_files.h"
 #include "temp_dir.h"
 
@@ -153,9 +155,17 @@ TEST_F(SaveFolderTest, RegistryValueNamesThatLookLikeSectionsOrComments) {
 }
 
 TEST_F(SaveFolderTest, RegistryWriteFailureIsReported) {
+    qfsupport::OpenScratchLog(dir / "Log.html");
     WriteAll(dir / "file", "");
     CRegistryKey key("Software\\Game", dir / "file");  // a file, not a folder
     EXPECT_FALSE(key.SetString("x", "y"));
+    const std::vector<qfsupport::LogRow> rows = qfsupport::ReadLogRows(dir / "Log.html");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].level, "Error");
+    const std::string start = "Cannot write " + (dir / "file/registry.ini") + ": ";
+    EXPECT_EQ(rows[0].text.compare(0, start.size(), start), 0) << rows[0].text;
+    EXPECT_GT(rows[0].text.size(), start.size()) << "the reason is given";
+    EXPECT_EQ(ReadAll(dir / "file"), "") << "the file in the way is left alone";
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 // GUI entities and the list box, with the mouse replayed through the platform's input
 // hook and the frames run by the engine's own frame function.
+#include <functional>
+#include <map>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -61,74 +64,115 @@ protected:
     Journal journal_;
 };
 
-TEST_F(GuiTest, OnEqualLayersTheGreaterAccumulatedZWins) {
-    Replay("1 move 175 175\n2 down 1\n3 up 1\n4 move 120 120\n", 4);
-    Start();
-    CEntity* holder = new CEntity();
-    holder->SetZ(1.5f);
-    engine_->GetEntityManager()->AddEntity(holder);
-    Add("A", 100, 100, 100, 100, 2.0f);
-    Probe* b = Add("B", 150, 150, 100, 100, 1.0f);
-    b->AttachTo(holder);  // accumulated z 2.5 beats A's 2
-    Run();
-    EXPECT_EQ(journal_.frames, (Frames{"B:over+", "B:left+", "B:left-", "A:over+ B:over-"}));
-}
+// One replayed case: the entities its set-up lays out (after the platform started), the
+// input by frame, what the GUI entities report frame by frame, and which of them still
+// hold the left button at the end.
+struct GuiScene {
+    std::function<Probe*(const std::string& name, float x, float y, float w, float h, float z, float layer)> add;
+    EntityManager* manager;
+    std::function<void(int)> onFrame;  // runs after each frame's report
+};
 
-TEST_F(GuiTest, TheHigherLayerWinsWhateverTheZ) {
-    Replay("1 move 175 175\n2 down 1\n3 up 1\n", 3);
-    Start();
-    Add("A", 100, 100, 100, 100, 0.0f, 2.0f);
-    Add("B", 150, 150, 100, 100, 50.0f, 1.0f);
-    Run();
-    EXPECT_EQ(journal_.frames, (Frames{"A:over+", "A:left+", "A:left-"}));
-}
+struct ReplayCase {
+    const char* name;
+    const char* replay;
+    int frames;
+    std::function<void(GuiScene&)> setUp;
+    Frames reports;
+    std::vector<std::string> heldAtEnd;
+};
 
-TEST_F(GuiTest, EqualLayerAndZBothReact) {
-    Replay("1 move 175 175\n2 down 2\n3 up 2\n", 3);
-    Start();
-    Add("A", 100, 100, 100, 100, 1.0f);
-    Add("B", 150, 150, 100, 100, 1.0f);
-    Run();
-    EXPECT_EQ(journal_.frames, (Frames{"A:over+ B:over+", "A:right+ B:right+", "A:right- B:right-"}));
-}
+void PrintTo(const ReplayCase& c, std::ostream* os) { *os << c.name; }
 
-TEST_F(GuiTest, HiddenOrPausedEntitiesDoNotCover) {
-    Replay("1 move 175 175\n", 1);
-    Start();
-    Add("A", 100, 100, 100, 100, 1.0f);
-    Probe* hidden = Add("H", 150, 150, 100, 100, 5.0f);
-    hidden->Hide();
-    CEntity* pausedParent = new CEntity();
-    engine_->GetEntityManager()->AddEntity(pausedParent);
-    Probe* paused = Add("P", 150, 150, 100, 100, 5.0f);
-    paused->AttachTo(pausedParent);
-    pausedParent->Stop();
-    Run();
+const ReplayCase kReplays[] = {
+    {"on_equal_layers_the_greater_accumulated_z_wins",
+     "1 move 175 175\n2 down 1\n3 up 1\n4 move 120 120\n",
+     4,
+     [](GuiScene& s) {
+         CEntity* holder = new CEntity();
+         holder->SetZ(1.5f);
+         s.manager->AddEntity(holder);
+         s.add("A", 100, 100, 100, 100, 2.0f, 0.0f);
+         s.add("B", 150, 150, 100, 100, 1.0f, 0.0f)->AttachTo(holder);  // accumulated z 2.5 beats A's 2
+     },
+     {"B:over+", "B:left+", "B:left-", "A:over+ B:over-"},
+     {}},
+    {"the_higher_layer_wins_whatever_the_z",
+     "1 move 175 175\n2 down 1\n3 up 1\n",
+     3,
+     [](GuiScene& s) {
+         s.add("A", 100, 100, 100, 100, 0.0f, 2.0f);
+         s.add("B", 150, 150, 100, 100, 50.0f, 1.0f);
+     },
+     {"A:over+", "A:left+", "A:left-"},
+     {}},
+    {"equal_layer_and_z_both_react",
+     "1 move 175 175\n2 down 2\n3 up 2\n",
+     3,
+     [](GuiScene& s) {
+         s.add("A", 100, 100, 100, 100, 1.0f, 0.0f);
+         s.add("B", 150, 150, 100, 100, 1.0f, 0.0f);
+     },
+     {"A:over+ B:over+", "A:right+ B:right+", "A:right- B:right-"},
+     {}},
     // H is hidden but still updated: it reacts itself, it just does not cover A.
-    EXPECT_EQ(journal_.frames, (Frames{"A:over+ H:over+"}));
+    {"hidden_or_paused_entities_do_not_cover",
+     "1 move 175 175\n",
+     1,
+     [](GuiScene& s) {
+         s.add("A", 100, 100, 100, 100, 1.0f, 0.0f);
+         s.add("H", 150, 150, 100, 100, 5.0f, 0.0f)->Hide();
+         CEntity* pausedParent = new CEntity();
+         s.manager->AddEntity(pausedParent);
+         s.add("P", 150, 150, 100, 100, 5.0f, 0.0f)->AttachTo(pausedParent);
+         pausedParent->Stop();
+     },
+     {"A:over+ H:over+"},
+     {}},
+    {"release_outside_is_still_reported",
+     "1 move 150 150\n2 down 1\n3 move 500 500\n4 up 1\n",
+     4,
+     [](GuiScene& s) { s.add("A", 100, 100, 100, 100, 1.0f, 0.0f); },
+     {"A:over+", "A:left+", "A:over-", "A:left-"},
+     {}},
+    // The release came while A was covered: A still holds the button.
+    {"covered_while_held_sees_no_release",
+     "1 move 150 150\n2 down 1\n4 up 1\n",
+     5,
+     [](GuiScene& s) {
+         s.add("A", 100, 100, 100, 100, 1.0f, 0.0f);
+         Probe* cover = s.add("C", 0, 0, 1024, 768, 9.0f, 0.0f);
+         cover->Stop();  // neither updated nor covering until it runs
+         s.onFrame = [cover](int n) {
+             if (n == 2) cover->Go();
+         };
+     },
+     {"A:over+", "A:left+", "A:over- C:over+", "", ""},
+     {"A"}},
+};
+
+class GuiReplay : public GuiTest, public ::testing::WithParamInterface<ReplayCase> {};
+
+TEST_P(GuiReplay, ReportsFrameByFrame) {
+    const ReplayCase& c = GetParam();
+    Replay(c.replay, c.frames);
+    Start();
+    std::map<std::string, Probe*> probes;
+    GuiScene scene{[&](const std::string& name, float x, float y, float w, float h, float z, float layer) {
+                       return probes[name] = Add(name, x, y, w, h, z, layer);
+                   },
+                   engine_->GetEntityManager(), nullptr};
+    c.setUp(scene);
+    Run(scene.onFrame);
+    EXPECT_EQ(journal_.frames, c.reports);
+    std::vector<std::string> held;
+    for (const auto& p : probes)
+        if (p.second->IsLeftPressed()) held.push_back(p.first);
+    EXPECT_EQ(held, c.heldAtEnd);
 }
 
-TEST_F(GuiTest, ReleaseOutsideIsStillReported) {
-    Replay("1 move 150 150\n2 down 1\n3 move 500 500\n4 up 1\n", 4);
-    Start();
-    Probe* a = Add("A", 100, 100, 100, 100, 1.0f);
-    Run();
-    EXPECT_EQ(journal_.frames, (Frames{"A:over+", "A:left+", "A:over-", "A:left-"}));
-    EXPECT_FALSE(a->IsLeftPressed());
-}
-
-TEST_F(GuiTest, CoveredWhileHeldSeesNoRelease) {
-    Replay("1 move 150 150\n2 down 1\n4 up 1\n", 5);
-    Start();
-    Probe* a = Add("A", 100, 100, 100, 100, 1.0f);
-    Probe* cover = Add("C", 0, 0, 1024, 768, 9.0f);
-    cover->Stop();  // neither updated nor covering until it runs
-    Run([&](int n) {
-        if (n == 2) cover->Go();
-    });
-    EXPECT_EQ(journal_.frames, (Frames{"A:over+", "A:left+", "A:over- C:over+", "", ""}));
-    EXPECT_TRUE(a->IsLeftPressed()) << "the release came while A was covered";
-}
+INSTANTIATE_TEST_SUITE_P(Replays, GuiReplay, ::testing::ValuesIn(kReplays),
+                         [](const ::testing::TestParamInfo<ReplayCase>& i) { return std::string(i.param.name); });
 
 TEST(GuiEntity, MovingRecentresTheRectangleAndTheListIsKept) {
     size_t before = CGUIEntity::GetAll().size();

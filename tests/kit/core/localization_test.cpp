@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "Tessel/Core/CSVData.h"
 #include "Tessel/Core/Localization.h"
 #include "temp_dir.h"
@@ -78,7 +82,6 @@ TEST_F(LocalizationTest, CsvTableWithSkippedRowsDuplicatesAndDefaults) {
                                  "TWO;first\\nsecond\n"
                                  "DUP;old\n"
                                  "DUP;new\n"
-                                 "WARNING;Achtung!\n"
                                  "ALONE\n"
                                  "LAST;no line feed");
     loc.Load(path);
@@ -90,18 +93,10 @@ TEST_F(LocalizationTest, CsvTableWithSkippedRowsDuplicatesAndDefaults) {
     EXPECT_EQ(loc.GetString("ALONE"), "");
     EXPECT_TRUE(loc.HasString("ALONE"));
     EXPECT_EQ(loc.GetString("LAST"), "no line feed");
-    // The file's own text wins over a default; the others are filled in.
-    EXPECT_EQ(loc.GetString("WARNING"), "Achtung!");
-    EXPECT_EQ(loc.GetString("NO_SOUND_CARD"), "Sound card not detected. The game will continue without audio.");
-    EXPECT_EQ(loc.GetString("FORCING_FULLSCREEN"),
-              "Your screen resolution is not supported for windowed game mode.\nGame will be automatically "
-              "switched to full screen.");
-    EXPECT_EQ(loc.GetString("CANNOT_SWITCH_WINDOWED"),
-              "The game cannot be switched to windowed mode\nbecause your screen resolution is not supported.");
     EXPECT_EQ(loc.GetString("FOO"), "$ NO STRING $FOO");
 }
 
-TEST_F(LocalizationTest, SecondLoadDropsTheFirstAndMissingFileLeavesDefaults) {
+TEST_F(LocalizationTest, SecondLoadDropsTheFirstAndMissingFileLeavesNothing) {
     loc.Load(tmp.Write("a.csv", "ONE;1\n"));
     EXPECT_EQ(loc.GetString("ONE"), "1");
     loc.Load(tmp.Write("b.csv", "TWO;2\n"));
@@ -111,7 +106,6 @@ TEST_F(LocalizationTest, SecondLoadDropsTheFirstAndMissingFileLeavesDefaults) {
     EXPECT_FALSE(loc.LoadCSV(tmp / "missing.csv"));
     loc.Load(tmp / "missing.csv");
     EXPECT_FALSE(loc.HasString("TWO"));
-    EXPECT_EQ(loc.GetString("WARNING"), "Warning!");
 }
 
 TEST_F(LocalizationTest, SetStringReplaces) {
@@ -124,13 +118,9 @@ TEST_F(LocalizationTest, PlatformStringTable) {
     std::string path = tmp.Write("EnglishUnicode.txt",
                                  "[HGESTRINGTABLE]\n"
                                  "; a comment\n"
-                                 "HELLO=\"Line one\\nLine \\\"two\\\"\\tend\"\n"
-                                 "WARNING=\"Careful!\"\n");
+                                 "HELLO=\"Line one\\nLine \\\"two\\\"\\tend\"\n");
     loc.Load(path);
     EXPECT_EQ(loc.GetString("HELLO"), "Line one\nLine \"two\"\tend");
-    EXPECT_EQ(loc.GetString("WARNING"), "Careful!");  // the file's own text stays
-    EXPECT_EQ(loc.GetString("NO_SOUND_CARD"), "Sound card not detected. The game will continue without audio.");
-    EXPECT_TRUE(loc.HasString("CANNOT_SWITCH_WINDOWED"));
     EXPECT_EQ(loc.GetString("MISSING"), "$ NO STRING $MISSING");
     // A new text goes in front and wins over the file's.
     loc.SetString("HELLO", "replaced");
@@ -142,29 +132,43 @@ TEST_F(LocalizationTest, PlatformStringTable) {
     EXPECT_EQ(loc.GetString("ONLY"), "csv");
 }
 
-TEST_F(LocalizationTest, PlatformTableMissingOrWithoutHeaderKeepsTheDefaults) {
-    for (const std::string& path : {tmp / "none.txt", tmp.Write("bad.txt", "HELLO=\"no header\"\n")}) {
-        loc.Load(path);
-        EXPECT_FALSE(loc.HasString("HELLO")) << path;
-        EXPECT_EQ(loc.GetString("WARNING"), "Warning!") << path;
-        EXPECT_EQ(loc.GetString("FORCING_FULLSCREEN"),
-                  "Your screen resolution is not supported for windowed game mode.\nGame will be automatically "
-                  "switched to full screen.")
-            << path;
+// The kit's four built-in texts: every table has them, with the file's own text where it
+// gives one. The window check may show its box before the game loads its table at all.
+TEST_F(LocalizationTest, TheFourBuiltInTextsAfterEveryKindOfLoad) {
+    const std::pair<std::string, std::string> builtIn[] = {
+        {"WARNING", "Warning!"},
+        {"NO_SOUND_CARD", "Sound card not detected. The game will continue without audio."},
+        {"FORCING_FULLSCREEN",
+         "Your screen resolution is not supported for windowed game mode.\nGame will be automatically switched to "
+         "full screen."},
+        {"CANNOT_SWITCH_WINDOWED",
+         "The game cannot be switched to windowed mode\nbecause your screen resolution is not supported."},
+    };
+    struct Case {
+        const char* what;
+        std::string file;     // "" for no load at all
+        std::string warning;  // the file's own WARNING ("" for none)
+        bool hello;           // whether the file's HELLO was read
+    } cases[] = {
+        {"no load yet", "", "", false},
+        {"a CSV table with its own WARNING", tmp.Write("own.csv", "WARNING;Achtung!\nHELLO;hi\n"), "Achtung!", true},
+        {"a missing CSV file", tmp / "missing.csv", "", false},
+        {"a platform table with its own WARNING",
+         tmp.Write("own.txt", "[HGESTRINGTABLE]\nWARNING=\"Careful!\"\nHELLO=\"hi\"\n"), "Careful!", true},
+        {"a missing platform table", tmp / "none.txt", "", false},
+        {"a platform table without its header", tmp.Write("bad.txt", "HELLO=\"no header\"\n"), "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CLocalization fresh;
+        if (!c.file.empty()) fresh.Load(c.file);
+        for (const auto& text : builtIn) {
+            const bool own = text.first == "WARNING" && !c.warning.empty();
+            EXPECT_TRUE(fresh.HasString(text.first)) << text.first;
+            EXPECT_EQ(fresh.GetString(text.first), own ? c.warning : text.second) << text.first;
+        }
+        EXPECT_EQ(fresh.HasString("HELLO"), c.hello);
+        EXPECT_EQ(fresh.GetString("OTHER"), "$ NO STRING $OTHER");
     }
-}
-
-// A string table that no file has filled yet still answers the kit's own four keys:
-// the window check may show its box before the game loads its table.
-TEST(Localization, BuiltInTextsBeforeAnyLoad) {
-    CLocalization loc;
-    EXPECT_EQ(loc.GetString("WARNING"), "Warning!");
-    EXPECT_EQ(loc.GetString("NO_SOUND_CARD"), "Sound card not detected. The game will continue without audio.");
-    EXPECT_EQ(loc.GetString("FORCING_FULLSCREEN"),
-              "Your screen resolution is not supported for windowed game mode.\nGame will be automatically "
-              "switched to full screen.");
-    EXPECT_EQ(loc.GetString("CANNOT_SWITCH_WINDOWED"),
-              "The game cannot be switched to windowed mode\nbecause your screen resolution is not supported.");
-    EXPECT_EQ(loc.GetString("OTHER"), "$ NO STRING $OTHER");
     EXPECT_EQ(CLocalization::Instance().GetString("WARNING"), "Warning!");
 }

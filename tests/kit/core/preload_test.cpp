@@ -234,13 +234,9 @@ TEST(PreloadScript, TheGlobalAndItsMethods) {
 
 // --- the worker ---
 
+// The processors this process may run on decide; the one-processor case itself is below.
 TEST(PreloadWorker, WorkerOnlyWithMoreThanOneProcessor) {
     const int cpus = CResourcePreloadManager::ProcessorCount();
-    if (const char* one = std::getenv("QF_EXPECT_ONE_CPU")) {
-        if (std::string(one) == "1") {
-            ASSERT_EQ(cpus, 1) << "run under taskset -c 0";
-        }
-    }
     const int before = ThreadCount();
     CResourcePreloadManager m(false);
     EXPECT_EQ(m.HasWorker(), cpus > 1);
@@ -251,7 +247,8 @@ TEST(PreloadWorker, WorkerOnlyWithMoreThanOneProcessor) {
     EXPECT_EQ(ThreadCountSettled(before), before);
 }
 
-// The same in a child bound to one processor, as taskset does it.
+// The one-processor path: a child bound to one processor, as taskset does it, starts no
+// thread at all.
 TEST(PreloadWorker, OneProcessorStartsNoThread) {
     TempDir dir;
     ChildRun run = InChild(dir, HeadlessEnv(), [](std::ostream&) {

@@ -120,7 +120,7 @@ protected:
 };
 
 TEST_F(ResourceCacheTextures, SharedByNameFreedAtTheLastHandleAndReloadedAfter) {
-    WritePng(tmp.MakeFolder("Data") + "/Pic.PNG", 4, 2, SolidPixels(4, 2, 0xFF112233));
+    ASSERT_TRUE(WritePng(tmp.MakeFolder("Data") + "/Pic.PNG", 4, 2, SolidPixels(4, 2, 0xFF112233)));
     qf::InvalidateDirectoryCache();
     HTEXTURE first;
     {

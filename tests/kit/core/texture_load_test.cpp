@@ -42,11 +42,8 @@ TEST(TextureLoadErrors, MissingFileWritesTheErrorRowAndTheFolderListing) {
         {"Info", ".."},
         {"Info", "A.bmp"},
         {"Info", "b.txt"},
-        {"Info", "Log.html"},
         {"Info", "Sub"},
     };
-    // The log file itself lives elsewhere: only the listing of pics/ counts.
-    want.erase(want.begin() + 6);
     EXPECT_EQ(ReadLogRows(log), want);
 }
 
@@ -72,13 +69,13 @@ protected:
 TEST_F(TextureLoadTest, ExtensionSearchTakesTheLastOfTheListThatExists) {
     const uint32_t red = 0xFFFF0000, green = 0xFF00FF00, blue = 0xFF0000FF;
     // Without an extension: PNG and JPG exist, JPG is later in the list.
-    WritePng(tmp / "Pic.png", 2, 2, SolidPixels(2, 2, red));
-    WriteJpeg(tmp / "Pic.jpg", 8, 8, SolidPixels(8, 8, green));
+    ASSERT_TRUE(WritePng(tmp / "Pic.png", 2, 2, SolidPixels(2, 2, red)));
+    ASSERT_TRUE(WriteJpeg(tmp / "Pic.jpg", 8, 8, SolidPixels(8, 8, green)));
     // A given extension that does not exist plays no part: the TGA is found.
-    WriteTga(tmp / "Other.tga", 2, 2, SolidPixels(2, 2, blue));
+    ASSERT_TRUE(WriteTga(tmp / "Other.tga", 2, 2, SolidPixels(2, 2, blue)));
     // An existing file is taken as it is.
-    WritePng(tmp / "Exact.png", 2, 2, SolidPixels(2, 2, red));
-    WriteTga(tmp / "Exact.tga", 2, 2, SolidPixels(2, 2, blue));
+    ASSERT_TRUE(WritePng(tmp / "Exact.png", 2, 2, SolidPixels(2, 2, red)));
+    ASSERT_TRUE(WriteTga(tmp / "Exact.tga", 2, 2, SolidPixels(2, 2, blue)));
     qf::InvalidateDirectoryCache();
 
     struct Case {
@@ -99,10 +96,10 @@ TEST_F(TextureLoadTest, ExtensionSearchTakesTheLastOfTheListThatExists) {
 TEST_F(TextureLoadTest, ColourJpegTakesItsAlphaFromTheCompanionsRed) {
     // Colour 8 x 8, companion 4 x 4 (half size) with a red ramp: each companion texel
     // stretches over 2 x 2 picture pixels.
-    WriteJpeg(tmp / "Back.rgb.jpg", 8, 8, SolidPixels(8, 8, 0xFF808080));
+    ASSERT_TRUE(WriteJpeg(tmp / "Back.rgb.jpg", 8, 8, SolidPixels(8, 8, 0xFF808080)));
     std::vector<uint32_t> mask(16);
     for (int i = 0; i < 16; ++i) mask[i] = 0xFF000000u | (uint32_t(i * 16) << 16);
-    WriteJpeg(tmp / "Back.alpha.jpg", 4, 4, mask);
+    ASSERT_TRUE(WriteJpeg(tmp / "Back.alpha.jpg", 4, 4, mask));
     qf::InvalidateDirectoryCache();
 
     HTEXTURE companion = hge_->Texture_Load((tmp / "Back.alpha.jpg").c_str());
@@ -138,7 +135,7 @@ TEST_F(TextureLoadTest, ColourJpegTakesItsAlphaFromTheCompanionsRed) {
 }
 
 TEST_F(TextureLoadTest, ColourJpegWithoutCompanionLoadsOpaque) {
-    WriteJpeg(tmp / "Solo.rgb.jpg", 8, 8, SolidPixels(8, 8, 0xFF204060));
+    ASSERT_TRUE(WriteJpeg(tmp / "Solo.rgb.jpg", 8, 8, SolidPixels(8, 8, 0xFF204060)));
     qf::InvalidateDirectoryCache();
     HTEXTURE tex = TextureLoad(tmp / "Solo");
     ASSERT_NE(tex, 0u);

@@ -32,8 +32,9 @@ protected:
         std::string error;
         hge_ = qfsupport::StartHeadlessPlatform("", &error);
         ASSERT_NE(hge_, nullptr) << error;
+        // Every case needs real textures: without them each one fails here, not later.
         HTEXTURE probe = hge_->Texture_Create(1, 1);
-        if (!probe) GTEST_SKIP() << "the renderer makes no textures yet";
+        ASSERT_NE(probe, 0u) << "the renderer makes no textures";
         hge_->Texture_Free(probe);
         ASSERT_TRUE(qfsupport::WriteSolidPng(Sheet(), 64, 32, 0xFFFFFFFFu));
         // Textures resolve against the game folder: name them absolutely.

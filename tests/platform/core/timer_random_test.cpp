@@ -118,8 +118,15 @@ TEST_F(Random, RangesAreInclusiveAndDegenerateOnesSafe) {
     EXPECT_EQ(seen.size(), 21u);
     EXPECT_EQ(hge_->Random_Int(3, 3), 3);
     EXPECT_EQ(hge_->Random_Int(0, -1), 0);
-    int wide = hge_->Random_Int(INT_MIN, INT_MAX);
-    (void)wide;  // no overflow
+    // The widest range neither overflows nor collapses: both halves come up.
+    bool negative = false, positive = false;
+    for (int i = 0; i < 200; ++i) {
+        const int v = hge_->Random_Int(INT_MIN, INT_MAX);
+        negative = negative || v < 0;
+        positive = positive || v > 0;
+    }
+    EXPECT_TRUE(negative);
+    EXPECT_TRUE(positive);
 }
 
 }  // namespace
@@ -144,10 +151,18 @@ TEST(FrameTimeSmoother, ExtraWaitFromTheRunningAverage) {
 
 TEST(FrameTimeSmoother, AveragesPastOneSecondDoNotDivideByZero) {
     qf::FrameTimeSmoother s;
-    int extra = 0;
-    for (int i = 0; i < 60; ++i) extra = s.Update(3000, 0);
-    EXPECT_GT(s.Average(), 1000.0f);
-    EXPECT_EQ(extra, (int)s.Average());
+    bool pastOneSecond = false;
+    for (int i = 0; i < 60; ++i) {
+        SCOPED_TRACE(i);
+        const int extra = s.Update(3000, 0);
+        EXPECT_GT(extra, 0);
+        if (s.Average() > 1000.0f) {
+            // A frame longer than a second leaves nothing to even out: the wait is the average.
+            pastOneSecond = true;
+            EXPECT_EQ(extra, (int)s.Average());
+        }
+    }
+    EXPECT_TRUE(pastOneSecond);
 }
 
 }  // namespace

@@ -114,6 +114,12 @@ struct Parsed {
             if (l.find(part) != std::string::npos) return true;
         return false;
     }
+    // Every row, one a line, for failure messages ("(no rows)" when there are none).
+    std::string Rows() const {
+        std::string out;
+        for (const auto& l : log) out += l + "\n";
+        return out.empty() ? "(no rows)" : out;
+    }
 };
 
 Parsed Parse(const std::string& text, const std::map<std::string, std::string>& files = {}) {
@@ -185,7 +191,7 @@ Music theme
 }
 Target rt { size=256,256 }
 )");
-    EXPECT_TRUE(p.log.empty()) << p.log[0];
+    EXPECT_TRUE(p.log.empty()) << p.Rows();
 
     const qfres::ResBlock* bg = p.Find(RES_TEXTURE, "bg");
     ASSERT_TRUE(bg);
@@ -256,7 +262,7 @@ TEST(ResourceScriptParser, IncludeAndInheritance) {
         "Sprite derived : base\n{\n rect=50,60,30,40\n}\n"
         "Sprite other:base{\n color=FFFF0000 }\n",
         files);
-    EXPECT_TRUE(p.log.empty()) << p.log[0];
+    EXPECT_TRUE(p.log.empty()) << p.Rows();
     const qfres::ResBlock* base = p.Find(RES_SPRITE, "base");
     ASSERT_TRUE(base);
     EXPECT_EQ(base->file, "data\\Resource\\base.res");
@@ -326,7 +332,7 @@ TEST(ResourceScriptParser, MalformedBlocksAreSkippedByFileAndLine) {
         EXPECT_EQ(p.Find(RES_SPRITE, "first")->texture, "a.png");
         ASSERT_TRUE(p.Find(RES_SPRITE, "last"));
         EXPECT_EQ(p.Find(RES_SPRITE, "last")->texture, "c.png");
-        ASSERT_EQ(p.log.size(), 1u) << p.log[0] << "\n" << p.log.back();
+        ASSERT_EQ(p.log.size(), 1u) << p.Rows();
         EXPECT_NE(p.log[0].find("main.res, line " + std::to_string(c.line) + ":"), std::string::npos) << p.log[0];
     }
 }
