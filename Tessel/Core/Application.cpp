@@ -1,11 +1,15 @@
 #include "Tessel/Core/Application.h"
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -61,6 +65,9 @@ std::string FindOpener() {
 
 // Runs opener with the address as its one argument, never through a shell. The opener
 // runs as a grandchild, so the game neither waits for it nor leaves a zombie behind.
+// True once the opener's program is running. The answer comes through a pipe that the
+// grandchild's exec closes (or that carries its failure), not from exit codes, which a
+// game that ignores SIGCHLD never gets to see.
 bool RunOpener(const std::string& opener, const std::string& address) {
     // Everything the children need is made before fork: after it, only plain system calls.
     std::vector<char> prog(opener.begin(), opener.end());
@@ -68,28 +75,85 @@ bool RunOpener(const std::string& opener, const std::string& address) {
     std::vector<char> arg(address.begin(), address.end());
     arg.push_back('\0');
     char* argv[] = {prog.data(), arg.data(), nullptr};
+    rlimit files{};
+    const int fdLimit =
+        ::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY && files.rlim_cur < rlim_t(INT32_MAX)
+            ? int(files.rlim_cur)
+            : int(INT32_MAX);
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0) return false;
 
     const pid_t child = ::fork();
-    if (child < 0) return false;
+    if (child < 0) {
+        ::close(report[0]);
+        ::close(report[1]);
+        return false;
+    }
     if (child == 0) {
         const pid_t grandchild = ::fork();
         if (grandchild == 0) {
             ::setsid();
-            // The game's own files (logs, sockets, the GPU) stay the game's.
+            // The report pipe becomes descriptor 3 (closed by a successful exec); the
+            // game's own files (logs, sockets, the GPU) stay the game's.
+            const char failed = 'x';
+            if (::dup2(report[1], 3) < 0 || ::fcntl(3, F_SETFD, FD_CLOEXEC) != 0) {
+                (void)!::write(report[1], &failed, 1);
+                ::_exit(127);
+            }
 #ifdef SYS_close_range
-            if (::syscall(SYS_close_range, 3u, ~0u, 0u) != 0)
+            if (::syscall(SYS_close_range, 4u, ~0u, 0u) != 0)
 #endif
-                for (int fd = 3; fd < 1024; ++fd) ::close(fd);
+                for (int fd = 4; fd < fdLimit; ++fd) ::close(fd);
             ::execv(argv[0], argv);
+            (void)!::write(3, &failed, 1);
             ::_exit(127);
         }
-        ::_exit(grandchild < 0 ? 1 : 0);
+        if (grandchild < 0) {
+            const char failed = 'x';
+            (void)!::write(report[1], &failed, 1);
+        }
+        ::_exit(0);
     }
+    ::close(report[1]);
+    char answer = 0;
+    ssize_t n;
+    do {
+        n = ::read(report[0], &answer, 1);
+    } while (n < 0 && errno == EINTR);
+    ::close(report[0]);
+    // Reap the child (it has ended or is about to); with SIGCHLD ignored the system did.
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0) {
-        if (errno != EINTR) return false;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {}
+    return n == 0;
+}
+
+// The head of a file, at most limit bytes, read as ReadFile would (through the resolver,
+// regular files only); whole tells whether that is all of it. False when it cannot be
+// read.
+bool ReadFileHead(const std::string& path, size_t limit, std::string& out, bool& whole) {
+    const int fd = ::open(qf::ResolvePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
     }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    whole = st.st_size >= 0 && (unsigned long long)st.st_size <= limit;
+    out.assign(limit, '\0');
+    size_t got = 0;
+    while (got < limit) {
+        const ssize_t n = ::read(fd, &out[got], limit - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            return false;
+        }
+        if (n == 0) break;
+        got += size_t(n);
+    }
+    ::close(fd);
+    out.resize(got);
+    return true;
 }
 
 bool StartsWithCaseBlind(const std::string& s, const char* prefix) {
@@ -241,8 +305,13 @@ void CApplication::SetCursor(const std::shared_ptr<CCursor>& cursor) {
 }
 
 void CApplication::SetCursorMode(ECursorDisplayMode mode) {
-    // While the pointer is outside, a new mode is the one to bring back on its return.
-    if (m_mouseOutside) m_savedCursorMode = mode;
+    // While the pointer is outside, a new mode is the one to bring back on its return
+    // (the latest request wins over the mode from before it left). Until then the custom
+    // cursor stays off and the arrow shows, as for any mode.
+    if (m_mouseOutside) {
+        m_savedCursorMode = mode;
+        return;
+    }
     if (mode == m_cursorMode) return;
     m_cursorMode = mode;
     ApplyCursorMode(mode);
@@ -368,9 +437,18 @@ bool CApplication::IsOpenableAddress(const std::string& address) {
 }
 
 void CApplication::OpenUrlFromFile(const std::string& path) {
+    // Only the first word matters: the head of the file is enough. A word that runs to
+    // the end of the head of a longer file goes on beyond it, and is not opened cut short.
+    const size_t kHead = 65536;
     std::string text;
-    if (!qf::ReadFile(path, text)) return;
+    bool whole = false;
+    if (!ReadFileHead(path, kHead, text, whole)) return;
     const std::string word = FirstWord(text);
+    if (!whole && !word.empty() && text.find(word) + word.size() == text.size()) {
+        CHtmlLog::Instance().Warning("OpenUrlFromFile: the first word of " + path + " does not end within its first " +
+                                     std::to_string(kHead) + " bytes; it was not opened.");
+        return;
+    }
     if (!IsOpenableAddress(word)) {
         CHtmlLog::Instance().Warning("OpenUrlFromFile: \"" + word + "\" from " + path +
                                      " is not an http, https or mailto address; it was not opened.");

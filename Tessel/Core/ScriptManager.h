@@ -30,23 +30,30 @@
 namespace Tessel {
 class CScriptManager {
 public:
-    // Makes the manager, and so the Lua state, on first use.
+    // Makes the manager, and so the Lua state, on first use. After Shutdown it makes
+    // nothing: it writes one Warning row and gives a host without a state, whose
+    // operations run nothing and give their defaults.
     static CScriptManager& Instance();
     // Whether the state exists now (makes nothing).
     static bool HasInstance();
     // Runs the pending registrations, then returns the state. Registration
-    // functions and code that works on the state directly go through here.
+    // functions and code that works on the state directly go through here. Null
+    // after Shutdown.
     static lua_State* GetLuaState();
 
-    // Closes the Lua state and frees the manager. The engine calls this in its
-    // shut-down, after the entities are deleted and before audio, resources and the
-    // platform go, so finalisers of script-owned objects still find the engine. A
-    // later Instance() makes a fresh state, which gets every registration again.
+    // Closes the Lua state and frees the manager, for good. The engine calls this in
+    // its shut-down, after the entities are deleted and before audio, resources and
+    // the platform go, so finalisers of script-owned objects still find the engine.
     static void Shutdown();
+    // Closes the state like Shutdown, but the next Instance() makes a fresh state
+    // that gets every registration again. For test fixtures, which run many hosts in
+    // one process; the program never calls it.
+    static void Reset();
 
-    // Where "add a line to the console and show it" goes. The console installs
-    // itself here; until then (and after SetConsoleSink(nullptr)) lines go to
-    // standard error.
+    // Where "add a line to the console and show it" goes. The console
+    // (Tessel/Core/Console.h) installs itself here before main() and makes itself
+    // on the first line once there is an entity manager; without a sink (after
+    // SetConsoleSink(nullptr)) lines go to standard error.
     typedef std::function<void(const std::string&)> ConsoleSink;
     static void SetConsoleSink(ConsoleSink sink);
 
@@ -82,6 +89,8 @@ public:
 
 private:
     CScriptManager();
+    struct NoState {};
+    explicit CScriptManager(NoState) {}  // the host handed out after Shutdown
     CScriptManager(const CScriptManager&) = delete;
     CScriptManager& operator=(const CScriptManager&) = delete;
 
@@ -144,6 +153,7 @@ R CScriptManager::ConvertTop(lua_State* L) {
 template <class R, class PushF>
 R CScriptManager::Call(PushF& pushCallee) {
     lua_State* L = GetLuaState();
+    if (!L) return R();
     StackGuard guard(L);
     try {
         lua_pushcfunction(L, &OnLuaError);
@@ -186,6 +196,7 @@ R CScriptManager::CallMethod(const luabind::object& obj, const std::string& name
 template <class T>
 void CScriptManager::SetGlobal(const std::string& name, T* object) {
     lua_State* L = GetLuaState();
+    if (!L) return;
     StackGuard guard(L);
     struct Set {
         const std::string& name;

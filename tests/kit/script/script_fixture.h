@@ -28,7 +28,7 @@ protected:
     }
 
     void TearDown() override {
-        Tessel::CScriptManager::Shutdown();
+        Tessel::CScriptManager::Reset();
         Tessel::CScriptManager::SetConsoleSink(nullptr);
         CHtmlLog::Instance().Reset();
         cwd_.reset();
