@@ -22,12 +22,12 @@
 #include <jpeglib.h>
 
 #include "core/hge_impl.h"
+#include "file_text.h"
 #include "gl/gfx_device.h"
 #include "gl/image_decode.h"
 #include "headless_platform.h"
 #include "hge.h"
 #include "jpeg_files.h"
-#include "png_files.h"
 #include "qf_files.h"
 #include "temp_dir.h"
 
@@ -374,7 +374,10 @@ int main(int argc, char** argv) {
     const int size = 1024;
     const std::vector<uint32_t> picture = TestPicture(size, size);
     const std::string png = dir / "picture.png", jpg = dir / "picture.jpg";
-    if (!qfsupport::WritePng(png, size, size, picture) || !qfsupport::WriteJpeg(jpg, size, size, picture, 90)) {
+    // The PNG as the renderer's own encoder writes its screenshots.
+    std::string pngBytes;
+    if (!qfimg::EncodePng(picture.data(), size, size, pngBytes) || !qfsupport::WriteAll(png, pngBytes) ||
+        !qfsupport::WriteJpeg(jpg, size, size, picture, 90)) {
         std::fprintf(stderr, "cannot write the test pictures in %s\n", dir.folder().c_str());
         return 1;
     }
