@@ -146,4 +146,12 @@ bool IsSpritePixelOpaque(const hgeSprite* sprite, float x, float y) {
            value > 0x00FFFFFFu;
 }
 
+void GetSpriteFrameOrigin(const hgeSprite* sprite, float* x, float* y) {
+    *x = *y = 0.0f;
+    if (!sprite) return;
+    const Frame f = CurrentFrame(*sprite);
+    *x = f.x;
+    *y = f.y;
+}
+
 }  // namespace QuorFramework

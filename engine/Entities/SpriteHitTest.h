@@ -24,5 +24,8 @@ bool IsTexelOpaque(const hgeSprite* sprite, float x, float y);
 // (x, y) relative to the hot spot: whether that pixel of the sprite's current frame is
 // opaque (alpha at least 1). False outside the sprite.
 bool IsSpritePixelOpaque(const hgeSprite* sprite, float x, float y);
+// The top-left texel of the sprite's current frame as its quad shows it (an
+// animation's texture rectangle stays its first frame's), whatever the flips.
+void GetSpriteFrameOrigin(const hgeSprite* sprite, float* x, float* y);
 
 }  // namespace QuorFramework

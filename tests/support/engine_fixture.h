@@ -1,6 +1,5 @@
-// An engine on the headless platform (started on the real renderer by Start()), with its
-// entity manager, an optional resource script and the box of the lit pixels of the picture
-// read back. Input comes from a QF_INPUT replay when a test runs frames.
+// The engine on the headless platform (headless_engine.h) with what the drawing tests add:
+// an optional resource script, and the box of the lit pixels of the picture read back.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,7 +14,7 @@
 #include "engine/Core/EntityManager.h"
 #include "engine/Core/HtmlLog.h"
 #include "file_text.h"
-#include "headless_platform.h"
+#include "headless_engine.h"
 #include "hge.h"
 #include "hgeresource.h"
 #include "png_files.h"
@@ -54,28 +53,8 @@ inline Box MakeBox(int x1, int y1, int x2, int y2) {
     return b;
 }
 
-class EngineTest : public qfsupport::HeadlessPlatformTest {
+class EngineTest : public qfsupport::HeadlessEngineTest {
 protected:
-    void SetUp() override {
-        HeadlessPlatformTest::SetUp();
-        if (HasFatalFailure()) return;
-        hge_->System_SetState(HGE_DONTSUSPEND, true);
-        engine_->m_drawCursorSprite = false;
-        engine_->m_pEntityManager = new QuorFramework::EntityManager();
-    }
-
-    // The engine makes the platform object and gives it back when it goes.
-    HGE* CreatePlatform() override {
-        CHtmlLog::Instance().Reset();
-        engine_ = new QuorFramework::CEngine();
-        return engine_->GetHGE();
-    }
-    void ReleasePlatform() override {
-        delete engine_;
-        engine_ = nullptr;
-        CHtmlLog::Instance().Reset();
-    }
-
     // The resource script, written to the scratch folder and read by a new manager.
     void UseResources(const std::string& script) {
         Write("resources.res", script);
@@ -83,15 +62,6 @@ protected:
         engine_->m_pResourceManager = new hgeResourceManager(Path("resources.res").c_str());
     }
 
-    // One scene: black, then whatever draw does; the picture is read back.
-    void Draw(const std::function<void()>& draw) {
-        Begin();
-        if (HasFatalFailure()) return;
-        draw();
-        EndAndRead();
-    }
-
-    DWORD At(int x, int y) const { return picture_[size_t(y) * 1024 + size_t(x)] | 0xFF000000u; }
     bool Lit(int x, int y) const { return (At(x, y) & 0x00FFFFFFu) != 0; }
 
     // The box of lit pixels inside the search area (whole picture by default), optionally
@@ -117,35 +87,6 @@ protected:
 
     // The lines of the platform log.
     std::vector<std::string> LogLines() const { return qfsupport::Lines(Log()); }
-
-    // Input replayed by frame number and the number of frames the loop runs; call
-    // before Start.
-    void Replay(const std::string& replay, int frames) {
-        HeadlessPlatformTest::Replay(replay);
-        Hook("QF_FRAMES", std::to_string(frames));
-    }
-
-    // Runs the frames through the engine's frame and render functions; onFrame runs
-    // after each frame's update with the frame number (from 1).
-    void Loop(const std::function<void(int)>& onFrame) {
-        s_onFrame = onFrame;
-        s_frame = 0;
-        hge_->System_SetState(HGE_FRAMEFUNC, &EngineTest::Frame);
-        hge_->System_SetState(HGE_RENDERFUNC, &QuorFramework::CEngine::RenderCallback);
-        ASSERT_TRUE(hge_->System_Start()) << hge_->System_GetErrorMessage();
-        s_onFrame = nullptr;
-    }
-
-    static bool Frame() {
-        bool quit = QuorFramework::CEngine::FrameCallback();
-        ++s_frame;
-        if (s_onFrame) s_onFrame(s_frame);
-        return quit;
-    }
-
-    QuorFramework::CEngine* engine_ = nullptr;
-    static inline std::function<void(int)> s_onFrame;
-    static inline int s_frame = 0;
 };
 
 }  // namespace drawtest

@@ -23,7 +23,7 @@
 #include "gl/image_decode.h"
 #include "hge.h"
 #include "hgeresource.h"
-#include "html_log_rows.h"
+#include "log_rows.h"
 #include "png_files.h"
 #include "qf_files.h"
 #include "qf_hooks.h"

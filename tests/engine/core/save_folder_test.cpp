@@ -8,7 +8,7 @@
 #include "engine/Core/Helpers.h"
 #include "engine/Core/HtmlLog.h"
 #include "file_text.h"
-#include "html_log_rows.h"
+#include "log_rows.h"
 #include "qf_files.h"
 #include "temp_dir.h"
 

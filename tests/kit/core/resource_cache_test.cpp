@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "Tessel/Core/ResourceManager.h"
-#include "html_log_rows.h"
+#include "log_rows.h"
 #include "image_files.h"
 #include "platform_fixture.h"
 #include "temp_dir.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Tessel/Core/TextureLoad.h"
-#include "html_log_rows.h"
+#include "log_rows.h"
 #include "image_files.h"
 #include "platform_fixture.h"
 #include "temp_dir.h"

@@ -11,7 +11,7 @@
 #include "Tessel/Core/ScriptManager.h"
 #include "engine/Core/HtmlLog.h"
 #include "file_text.h"
-#include "html_log_rows.h"
+#include "log_rows.h"
 #include "temp_dir.h"
 #include "working_folder.h"
 
