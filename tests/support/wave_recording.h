@@ -1,6 +1,6 @@
-// OpenAL Soft's wave-file writer set up as the process's device (before OpenAL Soft
-// starts), and a test fixture that opens it, plays, then closes it and reads back what
-// was heard.
+// A test fixture on OpenAL Soft's wave-file writer (wave_recorder.h) as this process's
+// device: it opens the device, the test plays, then it closes the device and reads back
+// what was heard.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,28 +13,9 @@
 
 #include "al/qf_al.h"
 #include "sound_files.h"
-#include "temp_dir.h"
+#include "wave_recorder.h"
 
 namespace audiotest {
-
-// The writer's configuration, set up before OpenAL Soft starts (one per process).
-struct WaveSetup {
-    TempDir folder{"qf_audio_wave_"};
-    std::string recording = folder / "mix.wav";
-    WaveSetup() {
-        const std::string conf = folder.Write("alsoft.conf",
-                                              "[general]\nfrequency = 48000\nchannels = stereo\n"
-                                              "output-limiter = false\ndither = false\nhrtf = false\n"
-                                              "[wave]\nfile = " +
-                                                  recording + "\n");
-        ::setenv("ALSOFT_DRIVERS", "wave", 1);
-        ::setenv("ALSOFT_CONF", conf.c_str(), 1);
-    }
-};
-inline const WaveSetup& Wave() {
-    static WaveSetup setup;
-    return setup;
-}
 
 struct Stopwatch {
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
@@ -47,16 +28,16 @@ constexpr double kLoud = 0.02;
 class Heard : public ::testing::Test {
 protected:
     void SetUp() override {
-        Wave();  // before this process's first device opens
+        qfsupport::WaveRecorder::Process();  // before this process's first device opens
         device_ = qfal::Device::Open();
         ASSERT_TRUE(device_) << "the wave writer must open";
     }
     // Closes the device (so the writer finishes its file) and reads what it wrote.
     Recording Finish() {
         device_.reset();
-        Recording r = ReadRecording(Wave().recording);
+        Recording r = ReadRecording(qfsupport::WaveRecorder::Process().Recording());
         EXPECT_TRUE(r.ok);
-        EXPECT_EQ(r.rate, 48000);
+        EXPECT_EQ(r.rate, qfsupport::WaveRecorder::kRate);
         return r;
     }
     qfal::OutputStreamPtr Open(const Tone& tone, bool streaming) {
