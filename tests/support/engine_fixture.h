@@ -27,7 +27,7 @@ inline void WriteFile(const std::string& path, const std::string& data) {
     qf::InvalidateDirectoryCache();
 }
 
-using qfsupport::WritePng;
+using qfsupport::WritePngFile;
 
 // The box around the pixels that differ from the background (x2, y2 exclusive).
 struct Box {

@@ -53,23 +53,23 @@ inline std::string PngBytes(int w, int h, const std::vector<uint32_t>& argb) {
 }
 
 // A PNG file of the pixels, its folder made if needed; false when it cannot be written.
-inline bool WritePng(const std::string& path, int w, int h, const std::vector<uint32_t>& argb) {
+inline bool WritePngFile(const std::string& path, int w, int h, const std::vector<uint32_t>& argb) {
     const std::string bytes = PngBytes(w, h, argb);
     if (bytes.empty()) return false;
     return WriteAllMakingFolders(path, bytes);
 }
 
 // A PNG file whose pixels a function of (x, y) gives.
-inline bool WritePng(const std::string& path, int w, int h, const std::function<uint32_t(int, int)>& pixel) {
+inline bool WritePngFile(const std::string& path, int w, int h, const std::function<uint32_t(int, int)>& pixel) {
     std::vector<uint32_t> px(size_t(w) * h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) px[size_t(y) * w + x] = pixel(x, y);
-    return WritePng(path, w, h, px);
+    return WritePngFile(path, w, h, px);
 }
 
 // A PNG file of one colour.
 inline bool WriteSolidPng(const std::string& path, int w, int h, uint32_t argb) {
-    return WritePng(path, w, h, std::vector<uint32_t>(size_t(w) * h, argb));
+    return WritePngFile(path, w, h, std::vector<uint32_t>(size_t(w) * h, argb));
 }
 
 }  // namespace qfsupport

@@ -201,7 +201,7 @@ protected:
     void SetUp() override {
         GuiTest::SetUp();
         ASSERT_TRUE(
-            WritePng(Path("tall.png"), 16, 40, [](int x, int y) { return x < 10 && y < 10 ? 0xFFFFFFFFu : 0u; }));
+            WritePngFile(Path("tall.png"), 16, 40, [](int x, int y) { return x < 10 && y < 10 ? 0xFFFFFFFFu : 0u; }));
         WriteFile(Path("tall.fnt"), "[HGEFONT]\nBitmap=tall.png\nChar=\"X\",0,0,10,40,0,0\n");
         WriteFile(Path("small.fnt"), "[HGEFONT]\nBitmap=tall.png\nChar=\"X\",0,0,10,16,0,0\n");
     }

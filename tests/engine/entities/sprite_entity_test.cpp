@@ -40,10 +40,10 @@ protected:
         EngineTest::SetUp();
         Start();
         UseResources("");
-        ASSERT_TRUE(WritePng(Path("pic.png"), 40, 20, PicturePixel));
-        ASSERT_TRUE(WritePng(Path("frames.png"), 40, 20, FramesPixel));
-        ASSERT_TRUE(WritePng(Path("white.png"), 8, 8, [](int, int) { return 0xFFFFFFFFu; }));
-        ASSERT_TRUE(WritePng(Path("big.png"), 300, 200, [](int, int) { return 0xFF808080u; }));
+        ASSERT_TRUE(WritePngFile(Path("pic.png"), 40, 20, PicturePixel));
+        ASSERT_TRUE(WritePngFile(Path("frames.png"), 40, 20, FramesPixel));
+        ASSERT_TRUE(WritePngFile(Path("white.png"), 8, 8, [](int, int) { return 0xFFFFFFFFu; }));
+        ASSERT_TRUE(WritePngFile(Path("big.png"), 300, 200, [](int, int) { return 0xFF808080u; }));
     }
 
     // Every pixel centre near the drawn picture: the hit test against what the renderer

@@ -23,7 +23,7 @@ inline uint32_t SheetPixel(int x, int y) {
     return 0;
 }
 
-inline bool WriteSheet(const std::string& path) { return WritePng(path, 64, 32, SheetPixel); }
+inline bool WriteSheet(const std::string& path) { return WritePngFile(path, 64, 32, SheetPixel); }
 
 inline const char* kTextFont =
     "[HGEFONT]\n"

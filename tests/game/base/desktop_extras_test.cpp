@@ -125,8 +125,8 @@ protected:
         wide = {0xFF010203, 0xFF040506, 0xFF070809, 0xFF0A0B0C, 0xFF0D0E0F, 0xFF101112, 0xFF131415,
                 0xFFF1F2F3, 0xFFE1E2E3, 0xFFD1D2D3, 0xFFC1C2C3, 0xFFB1B2B3, 0xFFA1A2A3, 0xFF919293};
         boost::filesystem::create_directories(dir / "Pictures");
-        ASSERT_TRUE(qfsupport::WritePng(dir / "Pictures/Square.png", 5, 3, square));
-        ASSERT_TRUE(qfsupport::WritePng(dir / "Pictures/Wide.png", 7, 2, wide));
+        ASSERT_TRUE(qfsupport::WritePngFile(dir / "Pictures/Square.png", 5, 3, square));
+        ASSERT_TRUE(qfsupport::WritePngFile(dir / "Pictures/Wide.png", 7, 2, wide));
         qf::InvalidateDirectoryCache();
     }
 

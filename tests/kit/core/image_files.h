@@ -11,7 +11,7 @@
 #include "png_files.h"
 
 using qfsupport::WriteJpeg;
-using qfsupport::WritePng;
+using qfsupport::WritePngFile;
 
 inline std::vector<uint32_t> SolidPixels(int w, int h, uint32_t argb) {
     return std::vector<uint32_t>(size_t(w) * h, argb);

@@ -5,8 +5,8 @@
 #include <thread>
 
 #include "Tessel/Core/ResourceManager.h"
-#include "log_rows.h"
 #include "image_files.h"
+#include "log_rows.h"
 #include "platform_fixture.h"
 #include "temp_dir.h"
 
@@ -120,7 +120,7 @@ protected:
 };
 
 TEST_F(ResourceCacheTextures, SharedByNameFreedAtTheLastHandleAndReloadedAfter) {
-    ASSERT_TRUE(WritePng(tmp.MakeFolder("Data") + "/Pic.PNG", 4, 2, SolidPixels(4, 2, 0xFF112233)));
+    ASSERT_TRUE(WritePngFile(tmp.MakeFolder("Data") + "/Pic.PNG", 4, 2, SolidPixels(4, 2, 0xFF112233)));
     qf::InvalidateDirectoryCache();
     HTEXTURE first;
     {

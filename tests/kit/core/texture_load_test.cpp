@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "Tessel/Core/TextureLoad.h"
-#include "log_rows.h"
 #include "image_files.h"
+#include "log_rows.h"
 #include "platform_fixture.h"
 #include "temp_dir.h"
 
@@ -69,12 +69,12 @@ protected:
 TEST_F(TextureLoadTest, ExtensionSearchTakesTheLastOfTheListThatExists) {
     const uint32_t red = 0xFFFF0000, green = 0xFF00FF00, blue = 0xFF0000FF;
     // Without an extension: PNG and JPG exist, JPG is later in the list.
-    ASSERT_TRUE(WritePng(tmp / "Pic.png", 2, 2, SolidPixels(2, 2, red)));
+    ASSERT_TRUE(WritePngFile(tmp / "Pic.png", 2, 2, SolidPixels(2, 2, red)));
     ASSERT_TRUE(WriteJpeg(tmp / "Pic.jpg", 8, 8, SolidPixels(8, 8, green)));
     // A given extension that does not exist plays no part: the TGA is found.
     ASSERT_TRUE(WriteTga(tmp / "Other.tga", 2, 2, SolidPixels(2, 2, blue)));
     // An existing file is taken as it is.
-    ASSERT_TRUE(WritePng(tmp / "Exact.png", 2, 2, SolidPixels(2, 2, red)));
+    ASSERT_TRUE(WritePngFile(tmp / "Exact.png", 2, 2, SolidPixels(2, 2, red)));
     ASSERT_TRUE(WriteTga(tmp / "Exact.tga", 2, 2, SolidPixels(2, 2, blue)));
     qf::InvalidateDirectoryCache();
 

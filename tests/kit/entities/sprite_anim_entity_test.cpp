@@ -35,7 +35,7 @@ protected:
         const uint32_t colours[] = {kRed, kGreen, kBlue, kYellow};
         for (int y = 0; y < 8; ++y)
             for (int x = 0; x < 32; ++x) strip[size_t(y) * 32 + size_t(x)] = colours[x / 8];
-        ASSERT_TRUE(qfsupport::WritePng(dir / "strip.png", 32, 8, strip));
+        ASSERT_TRUE(qfsupport::WritePngFile(dir / "strip.png", 32, 8, strip));
     }
     ScriptApp App(const std::string& script, int frames) {
         ScriptApp app;

@@ -26,7 +26,7 @@ protected:
     }
     std::string WritePicture(const std::string& name) {
         const std::string path = Path(name);
-        EXPECT_TRUE(qfsupport::WritePng(path, 5, 3, Picture()));
+        EXPECT_TRUE(qfsupport::WritePngFile(path, 5, 3, Picture()));
         return path;
     }
 };

@@ -74,7 +74,7 @@ TEST_F(Os, HeadlessMessageBoxWritesCaptionAndTextAndReturns) {
 
 // A 2x2 PNG.
 std::string MakePng(const std::string& path) {
-    qfsupport::WritePng(path, 2, 2, {0xFFFF0000u, 0x8000FF00u, 0x000000FFu, 0xFFFFFFFFu});
+    qfsupport::WritePngFile(path, 2, 2, {0xFFFF0000u, 0x8000FF00u, 0x000000FFu, 0xFFFFFFFFu});
     return path;
 }
 
