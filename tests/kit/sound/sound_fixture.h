@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "AudioTestSupport.h"
 #include "Tessel/Core/ScriptManager.h"
 #include "engine/Audio/AudioManager.h"
 #include "engine/Core/Engine.h"
 #include "engine/Core/EntityManager.h"
 #include "engine/Core/HtmlLog.h"
 #include "lua_text.h"
+#include "sound_files.h"
 
 namespace soundtest {
 
@@ -33,7 +33,7 @@ protected:
         ASSERT_TRUE(CHtmlLog::Instance().Open());
         CScriptManager::SetConsoleSink([this](const std::string& line) { console.push_back(line); });
         engine = new CEngine();
-        engine->m_saveFolder = dir.Path();
+        engine->m_saveFolder = dir.folder();
         engine->m_pEntityManager = new EntityManager();
         engine->m_pAudioManager = new AudioManager();
         // As the application does: Lua closes after the entities, before the sound (reset,
@@ -80,7 +80,7 @@ protected:
         return luabind::object_cast_nothrow<T*>(o).get_value_or(nullptr);
     }
 
-    Scratch dir;
+    TempDir dir;
     CEngine* engine = nullptr;
     AudioManager* audio = nullptr;
     EntityManager* manager = nullptr;
