@@ -1,18 +1,15 @@
 #include "Tessel/Core/Application.h"
 
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
+#include "Tessel/Core/ExternalProgram.h"
 #include "Tessel/Core/Localization.h"
 #include "Tessel/Core/RenderContext.h"
 #include "Tessel/Core/ResourcePreloadManager.h"
@@ -43,88 +40,6 @@ bool FullScreenChangeRouter() {
 bool CanToggleRouter() {
     CApplication* app = App();
     return app ? app->CanSwitchToWindowed() : true;
-}
-
-// The program that opens addresses with the user's chosen browser or mail program,
-// found on PATH before anything is forked.
-std::string FindOpener() {
-    const char* path = std::getenv("PATH");
-    std::string dirs = path && *path ? path : "/usr/local/bin:/usr/bin:/bin";
-    size_t start = 0;
-    while (start <= dirs.size()) {
-        size_t end = dirs.find(':', start);
-        if (end == std::string::npos) end = dirs.size();
-        std::string dir = dirs.substr(start, end - start);
-        if (dir.empty()) dir = ".";
-        const std::string candidate = dir + "/xdg-open";
-        if (::access(candidate.c_str(), X_OK) == 0) return candidate;
-        start = end + 1;
-    }
-    return std::string();
-}
-
-// Runs opener with the address as its one argument, never through a shell. The opener
-// runs as a grandchild, so the game neither waits for it nor leaves a zombie behind.
-// True once the opener's program is running. The answer comes through a pipe that the
-// grandchild's exec closes (or that carries its failure), not from exit codes, which a
-// game that ignores SIGCHLD never gets to see.
-bool RunOpener(const std::string& opener, const std::string& address) {
-    // Everything the children need is made before fork: after it, only plain system calls.
-    std::vector<char> prog(opener.begin(), opener.end());
-    prog.push_back('\0');
-    std::vector<char> arg(address.begin(), address.end());
-    arg.push_back('\0');
-    char* argv[] = {prog.data(), arg.data(), nullptr};
-    rlimit files{};
-    const int fdLimit =
-        ::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY && files.rlim_cur < rlim_t(INT32_MAX)
-            ? int(files.rlim_cur)
-            : int(INT32_MAX);
-    int report[2];
-    if (::pipe2(report, O_CLOEXEC) != 0) return false;
-
-    const pid_t child = ::fork();
-    if (child < 0) {
-        ::close(report[0]);
-        ::close(report[1]);
-        return false;
-    }
-    if (child == 0) {
-        const pid_t grandchild = ::fork();
-        if (grandchild == 0) {
-            ::setsid();
-            // The report pipe becomes descriptor 3 (closed by a successful exec); the
-            // game's own files (logs, sockets, the GPU) stay the game's.
-            const char failed = 'x';
-            if (::dup2(report[1], 3) < 0 || ::fcntl(3, F_SETFD, FD_CLOEXEC) != 0) {
-                (void)!::write(report[1], &failed, 1);
-                ::_exit(127);
-            }
-#ifdef SYS_close_range
-            if (::syscall(SYS_close_range, 4u, ~0u, 0u) != 0)
-#endif
-                for (int fd = 4; fd < fdLimit; ++fd) ::close(fd);
-            ::execv(argv[0], argv);
-            (void)!::write(3, &failed, 1);
-            ::_exit(127);
-        }
-        if (grandchild < 0) {
-            const char failed = 'x';
-            (void)!::write(report[1], &failed, 1);
-        }
-        ::_exit(0);
-    }
-    ::close(report[1]);
-    char answer = 0;
-    ssize_t n;
-    do {
-        n = ::read(report[0], &answer, 1);
-    } while (n < 0 && errno == EINTR);
-    ::close(report[0]);
-    // Reap the child (it has ended or is about to); with SIGCHLD ignored the system did.
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {}
-    return n == 0;
 }
 
 // The head of a file, at most limit bytes, read as ReadFile would (through the resolver,
@@ -454,8 +369,9 @@ void CApplication::OpenUrlFromFile(const std::string& path) {
                                      " is not an http, https or mailto address; it was not opened.");
         return;
     }
-    const std::string opener = FindOpener();
-    if (opener.empty() || !RunOpener(opener, word))
+    // The opener runs on its own; the game does not wait for the browser.
+    const std::string opener = FindProgramOnPath("xdg-open");
+    if (opener.empty() || !StartProgramDetached({opener, word}))
         CHtmlLog::Instance().Warning("OpenUrlFromFile: xdg-open could not be started for " + word);
 }
 
