@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,13 @@ bool IsTextureCached(const std::string& name) { return Tessel::CResourceManager:
 
 int Alive(const hgeParticleSystem* system) { return system ? system->GetParticlesAlive() : -1; }
 
+// Stands in for the object a script hands a new animation to (the program keeps none).
+std::vector<std::unique_ptr<Tessel::CAnimation>>& Adopted() {
+    static std::vector<std::unique_ptr<Tessel::CAnimation>> animations;
+    return animations;
+}
+void Adopt(Tessel::CAnimation* animation) { Adopted().emplace_back(animation); }
+
 // The application with the game manager made (running the folder's GameInit.lua) and the
 // helpers above; the manager lets its screens go before the shut-down deletes them, as
 // the game does.
@@ -55,12 +63,15 @@ ScriptRun RunWithManager(const TempDir& dir, ScriptApp app) {
     qfapp::WriteAll(dir / "data/Scripts/GameInit.lua", "initRan = true\n");
     app.setup = [](qfapp::TestApp&) {
         Manager();
-        luabind::module(Tessel::CScriptManager::GetLuaState())[luabind::def("MakeCurrent", &MakeCurrent),
-                                                               luabind::def("TextureOf", &TextureOf),
-                                                               luabind::def("IsTextureCached", &IsTextureCached),
-                                                               luabind::def("Alive", &Alive)];
+        lua_State* L = Tessel::CScriptManager::GetLuaState();
+        luabind::module(L)[luabind::def("MakeCurrent", &MakeCurrent), luabind::def("TextureOf", &TextureOf),
+                           luabind::def("IsTextureCached", &IsTextureCached), luabind::def("Alive", &Alive),
+                           luabind::def("Adopt", &Adopt)];
     };
-    app.beforeShutdown = [](qfapp::TestApp&) { Manager().ReleaseScreens(); };
+    app.beforeShutdown = [](qfapp::TestApp&) {
+        Manager().ReleaseScreens();
+        Adopted().clear();
+    };
     return RunScript(dir, app);
 }
 
@@ -110,13 +121,14 @@ TEST(GameModuleApp, CreateAnimationFallsBackFromPngToDdsWhenThePngGivesNoTexture
     ScriptApp app;
     app.frames = 2;
     app.script =
-        "local a = CreateAnimation('pics/UPPER.PNG', 0, 0, 4, 2, 3, 12)\n"
+        "local a = CreateAnimation('pics/UPPER.PNG', 0, 0, 4, 2, 3, 12) Adopt(a)\n"
         "Emit(TextureOf(a) .. ', ' .. a:GetFrames() .. ' frames of ' .. a:GetWidth() .. 'x' .. a:GetHeight() ..\n"
         "    ' at ' .. a:GetSpeed() .. ' fps')\n"
         "Emit('cached lower-case ' .. tostring(IsTextureCached('pics/upper.png')))\n"
-        "Emit(TextureOf(CreateAnimation('pics/broken.png', 0, 0, 8, 2, 1, 0)))\n"
+        "local b = CreateAnimation('pics/broken.png', 0, 0, 8, 2, 1, 0) Adopt(b)\n"
+        "Emit(TextureOf(b))\n"
         // Nothing to be had: still an animation, on no texture.
-        "local none = CreateAnimation('pics/none.png', 0, 0, 5, 5, 1, 0)\n"
+        "local none = CreateAnimation('pics/none.png', 0, 0, 5, 5, 1, 0) Adopt(none)\n"
         "Emit(TextureOf(none) .. ' ' .. none:GetWidth())\n";
     const ScriptRun run = RunWithManager(dir, app);
     ASSERT_EQ(run.exitCode, 0) << run.err;
