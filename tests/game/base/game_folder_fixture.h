@@ -14,9 +14,11 @@
 #include <vector>
 
 #include "child_process.h"
+#include "engine/Core/Helpers.h"
 #include "file_text.h"
 #include "program_run.h"
 #include "qf_files.h"
+#include "src/Base/GameApp.h"
 #include "temp_dir.h"
 
 namespace qfgame {
@@ -120,6 +122,33 @@ inline qfsupport::Env GameEnv(const GameFolder& folder, const RunOptions& option
 // The game program on the folder.
 inline qfsupport::ProgramOutput RunGame(const GameFolder& folder, const RunOptions& options = RunOptions()) {
     return qfsupport::RunProgram(QF_QUOR, folder.path(), GameEnv(folder, options));
+}
+
+struct GameChild {
+    int exitCode = -1;
+    std::string results;  // what the body wrote
+    std::string out;      // the child's standard output (what the scripts printed)
+    std::string err;
+};
+
+// The game application made and started in a forked child as the program does, then
+// body (which may run the main loop); the application is destroyed after it.
+inline GameChild InGame(const GameFolder& folder, const RunOptions& options,
+                        const std::function<void(GameApp&, std::ostream&)>& body) {
+    const std::string outFile = folder / "stdout.txt";
+    const qfsupport::ChildOutput child =
+        qfsupport::RunInChild(folder.path(), GameEnv(folder, options), [&](std::ostream& results) {
+            if (!std::freopen(outFile.c_str(), "w", stdout)) return 97;
+            if (!CheckDisplay(1024, 768)) return 1;
+            {
+                GameApp app;
+                if (!app.Init()) return 2;
+                body(app, results);
+            }
+            std::fflush(stdout);
+            return 0;
+        });
+    return GameChild{child.exitCode, child.results, qfsupport::ReadAll(outFile), child.err};
 }
 
 // The lines the scripts printed.
