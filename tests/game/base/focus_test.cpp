@@ -2,7 +2,7 @@
 // for one second of frame time after a loss, and a quick return cancels that second.
 #include <gtest/gtest.h>
 
-#include "game_folder_fixture.h"
+#include "game_folder.h"
 
 using qfgame::GameFolder;
 using qfgame::RunGame;

@@ -10,7 +10,7 @@
 #include "Tessel/Core/ScriptManager.h"
 #include "Tessel/Core/Singleton.h"
 #include "engine/Font/hgefont.h"
-#include "game_folder_fixture.h"
+#include "game_folder.h"
 #include "hgeanim.h"
 #include "log_rows.h"
 #include "png_files.h"

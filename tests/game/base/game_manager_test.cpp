@@ -8,7 +8,7 @@
 #include "Tessel/Core/Singleton.h"
 #include "Tessel/Saving/Player.h"
 #include "engine/Audio/AudioManager.h"
-#include "game_folder_fixture.h"
+#include "game_folder.h"
 #include "log_rows.h"
 #include "src/Base/GameManager/GameManager.h"
 

@@ -4,7 +4,7 @@
 
 #include <regex>
 
-#include "game_folder_fixture.h"
+#include "game_folder.h"
 #include "src/Base/GameApp.h"
 
 using qfgame::GameFolder;

@@ -1,7 +1,8 @@
 // A small game folder of a test's own (its scripts, resource script, text table and,
-// when asked, the sample's fonts), and the real game run on it headless: either the
-// program itself (RunGame) or the game application in a forked child (InGame). The save
-// folder lies below a scratch XDG_DATA_HOME inside the folder.
+// when asked, the sample's fonts or the whole sample game), and the real game run on it
+// headless: the program itself (RunGame, QF_QUOR names it) or the game application in a
+// forked child (InGame). The save folder lies below a scratch XDG_DATA_HOME inside the
+// folder. For tests that link qf_game.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -66,6 +67,13 @@ public:
     }
     // GameInit.lua: the prelude, then the test's text.
     void SetGameInit(const std::string& text) const { Write("data/Scripts/GameInit.lua", kPrelude + text); }
+    // The repo's sample game over the folder's own files.
+    void CopySample() const {
+        std::filesystem::copy(
+            std::filesystem::path(QF_SOURCE_DIR) / "sample", dir_.folder(),
+            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+        qf::InvalidateDirectoryCache();
+    }
     void CopySampleFonts() const {
         const std::filesystem::path from = std::filesystem::path(QF_SOURCE_DIR) / "sample/data/FontUnicode";
         std::filesystem::create_directories(dir_ / "data/FontUnicode");
