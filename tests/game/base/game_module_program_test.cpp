@@ -13,30 +13,32 @@
 
 namespace {
 
-using gamemodule::GameFolder;
 using gamemodule::GameRun;
+using gamemodule::RunScript;
+using qfgame::GameFolder;
 using Rows = std::vector<std::string>;
 
 TEST(GameModuleProgram, LogRowsHoldTheTextVerbatimAndNumbersAsAStreamWritesThem) {
     GameFolder game;
-    const GameRun run = game.Run(
-        "function StartApplication()\n"
-        "    Log('100% %s')\n"
-        "    Log('')\n"
-        "    LogFloat(2 / 3)\n"
-        "    LogFloat(100)\n"
-        "    LogFloat(-0.5)\n"
-        "    LogFloat(1 / 3 * 1e-6)\n"
-        "    LogFloat(123456789)\n"
-        "    LogInt(-7)\n"
-        "    LogInt(2147483647)\n"
-        "    Log(GetString('NoSuchKey'))\n"
-        "    Log(tostring(IsDebugMode()) .. ' ' .. tostring(IsSurveyBuild()) .. ' ' ..\n"
-        "        tostring(IsBuildForCustomerMode()) .. ' ' .. tostring(IsReleaseCandidate()) .. ' ' ..\n"
-        "        tostring(UnicodeFontsUsed()))\n"
-        "end\n",
-        2);
-    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const GameRun run =
+        RunScript(game,
+                  "function StartApplication()\n"
+                  "    Log('100% %s')\n"
+                  "    Log('')\n"
+                  "    LogFloat(2 / 3)\n"
+                  "    LogFloat(100)\n"
+                  "    LogFloat(-0.5)\n"
+                  "    LogFloat(1 / 3 * 1e-6)\n"
+                  "    LogFloat(123456789)\n"
+                  "    LogInt(-7)\n"
+                  "    LogInt(2147483647)\n"
+                  "    Log(GetString('NoSuchKey'))\n"
+                  "    Log(tostring(IsDebugMode()) .. ' ' .. tostring(IsSurveyBuild()) .. ' ' ..\n"
+                  "        tostring(IsBuildForCustomerMode()) .. ' ' .. tostring(IsReleaseCandidate()) .. ' ' ..\n"
+                  "        tostring(UnicodeFontsUsed()))\n"
+                  "end\n",
+                  2);
+    EXPECT_EQ(run.program.exitCode, 0) << run.program.err;
     EXPECT_EQ(run.LuaRows(), (Rows{"100% %s", "", "0.666667", "100", "-0.5", "3.33333e-07", "1.23457e+08", "-7",
                                    "2147483647", "$ NO STRING $NoSuchKey", "false false true true true"}));
     EXPECT_EQ(run.Rows("Error"), Rows());
@@ -44,26 +46,27 @@ TEST(GameModuleProgram, LogRowsHoldTheTextVerbatimAndNumbersAsAStreamWritesThem)
 
 TEST(GameModuleProgram, TimerIsTheDelayedCallAndScreenTimersKeepTheirClass) {
     GameFolder game;
-    const GameRun run = game.Run(
-        "function Fired() Log('Fired in frame ' .. frame) end\n"
-        "function Cleared() Log('Cleared ran') end\n"
-        "function NoScreen() Log('NoScreen ran') end\n"
-        "function StartApplication()\n"
-        "    Log('Timer is a ' .. type(Timer))\n"
-        "    screen = CreateScreen()\n"
-        "    screen:ScreenShow()\n"
-        "    Timer('Fired', 2, screen:GetTimer())\n"
-        "    TimerDoString('Log(\"text in frame \" .. frame)', 1, screen:GetTimer())\n"
-        "    other = CreateScreen()\n"
-        "    other:ScreenShow()\n"
-        "    Timer('Cleared', 0.5, other:GetTimer())\n"
-        "    other:GetTimer():Clear()\n"
-        // No screen is current (scripts cannot make one so): the request is dropped.
-        "    Timer('NoScreen', 0.5, nil)\n"
-        "    TimerDoString('Log(\"NoScreen text ran\")', 0.5, nil)\n"
-        "end\n",
-        14);
-    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const GameRun run =
+        RunScript(game,
+                  "function Fired() Log('Fired in frame ' .. inGameMenuTimer.frame) end\n"
+                  "function Cleared() Log('Cleared ran') end\n"
+                  "function NoScreen() Log('NoScreen ran') end\n"
+                  "function StartApplication()\n"
+                  "    Log('Timer is a ' .. type(Timer))\n"
+                  "    screen = CreateScreen()\n"
+                  "    screen:ScreenShow()\n"
+                  "    Timer('Fired', 2, screen:GetTimer())\n"
+                  "    TimerDoString('Log(\"text in frame \" .. inGameMenuTimer.frame)', 1, screen:GetTimer())\n"
+                  "    other = CreateScreen()\n"
+                  "    other:ScreenShow()\n"
+                  "    Timer('Cleared', 0.5, other:GetTimer())\n"
+                  "    other:GetTimer():Clear()\n"
+                  // No screen is current (scripts cannot make one so): the request is dropped.
+                  "    Timer('NoScreen', 0.5, nil)\n"
+                  "    TimerDoString('Log(\"NoScreen text ran\")', 0.5, nil)\n"
+                  "end\n",
+                  14);
+    EXPECT_EQ(run.program.exitCode, 0) << run.program.err;
     // Frames of 0.25 s, the screens' timers moving in each frame's entity pass: 1 s and
     // 2 s have passed after frames 4 and 8, and a timer runs a call in its first update
     // after the delay.
@@ -74,24 +77,25 @@ TEST(GameModuleProgram, TimerIsTheDelayedCallAndScreenTimersKeepTheirClass) {
 
 TEST(GameModuleProgram, TheGlobalTimerPausesContinuesAndClearsUnderTheGamesFrameUpdate) {
     GameFolder game;
-    const GameRun run = game.Run(
-        "function StartApplication()\n"
-        "    GTimerPause()\n"
-        "    GTimerDoString('Log(\"global text in frame \" .. frame)', 0)\n"
-        "end\n"
-        "function OnFrame(f)\n"
-        "    if f == 3 then\n"
-        "        Log('paused ' .. tostring(GTimerPaused()))\n"
-        "        GTimerContinue()\n"
-        "        Log('paused ' .. tostring(GTimerPaused()))\n"
-        "    elseif f == 5 then\n"
-        "        GTimerDoString('Log(\"cleared text ran\")', 0.25)\n"
-        "        GTimerClear()\n"
-        "        GTimerDoString('Log(\"after the clear in frame \" .. frame)', 0.25)\n"
-        "    end\n"
-        "end\n",
-        9);
-    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const GameRun run =
+        RunScript(game,
+                  "function StartApplication()\n"
+                  "    GTimerPause()\n"
+                  "    GTimerDoString('Log(\"global text in frame \" .. inGameMenuTimer.frame)', 0)\n"
+                  "end\n"
+                  "function OnFrame(f)\n"
+                  "    if f == 3 then\n"
+                  "        Log('paused ' .. tostring(GTimerPaused()))\n"
+                  "        GTimerContinue()\n"
+                  "        Log('paused ' .. tostring(GTimerPaused()))\n"
+                  "    elseif f == 5 then\n"
+                  "        GTimerDoString('Log(\"cleared text ran\")', 0.25)\n"
+                  "        GTimerClear()\n"
+                  "        GTimerDoString('Log(\"after the clear in frame \" .. inGameMenuTimer.frame)', 0.25)\n"
+                  "    end\n"
+                  "end\n",
+                  9);
+    EXPECT_EQ(run.program.exitCode, 0) << run.program.err;
     // The global timer moves before the frame hook: the text waits through the pause,
     // then runs in the frame after the one that continued it (the hook has not counted
     // that frame yet).
@@ -102,28 +106,29 @@ TEST(GameModuleProgram, TheGlobalTimerPausesContinuesAndClearsUnderTheGamesFrame
 
 TEST(GameModuleProgram, TheGameManagerAndTheEngineReachScriptsWithTheirMethods) {
     GameFolder game;
-    const GameRun run = game.Run(
-        "function StartApplication()\n"
-        "    local gm = GetGameManager()\n"
-        "    gm.last_players_load_result_ = 'set through GetGameManager'\n"
-        "    Log(GM.last_players_load_result_)\n"
-        "    Log(GM:GetProfilesCount() .. ' ' .. tostring(GM:IsDebugTasksMode()))\n"
-        "    local engine = GetEngine()\n"
-        "    Log(engine:GetCursor())\n"
-        "    engine:SetCursor('Arrow')\n"
-        "    Log(GetEngine():GetCursor())\n"
-        // The application's own class stays what it is.
-        "    Log(type(APP.PerformExit))\n"
-        "end\n",
-        2);
-    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const GameRun run = RunScript(game,
+                                  "function StartApplication()\n"
+                                  "    local gm = GetGameManager()\n"
+                                  "    gm.last_players_load_result_ = 'set through GetGameManager'\n"
+                                  "    Log(GM.last_players_load_result_)\n"
+                                  "    Log(GM:GetProfilesCount() .. ' ' .. tostring(GM:IsDebugTasksMode()))\n"
+                                  "    local engine = GetEngine()\n"
+                                  "    Log(engine:GetCursor())\n"
+                                  "    engine:SetCursor('Arrow')\n"
+                                  "    Log(GetEngine():GetCursor())\n"
+                                  // The application's own class stays what it is.
+                                  "    Log(type(APP.PerformExit))\n"
+                                  "end\n",
+                                  2);
+    EXPECT_EQ(run.program.exitCode, 0) << run.program.err;
     EXPECT_EQ(run.LuaRows(), (Rows{"set through GetGameManager", "0 false", "Cursor", "Arrow", "function"}));
     EXPECT_EQ(run.Rows("Error"), Rows());
 }
 
 TEST(GameModuleProgram, VectorsAndRectangles) {
     GameFolder game;
-    const GameRun run = game.Run(
+    const GameRun run = RunScript(
+        game,
         "local function F(x) return string.format('%.5f', x) end\n"
         "local function V(v) return F(v.x) .. ',' .. F(v.y) end\n"
         "function StartApplication()\n"
@@ -145,7 +150,7 @@ TEST(GameModuleProgram, VectorsAndRectangles) {
         "    Log('rect ' .. rect.x1 .. ' ' .. rect.y1 .. ' ' .. rect.x2 .. ' ' .. rect.y2 .. ' ' .. Rect().x2)\n"
         "end\n",
         2);
-    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.program.exitCode, 0) << run.program.err;
     EXPECT_EQ(run.LuaRows(),
               (Rows{"length 5.00000 zero 0.00000,0.00000", "angles 1.57080 -1.57080 3.14159 1.57080 3.14159",
                     "rotated -0.00000,2.00000 same object true",
@@ -157,37 +162,38 @@ TEST(GameModuleProgram, VectorsAndRectangles) {
 
 TEST(GameModuleProgram, StringListsAndTheirIndexErrors) {
     GameFolder game;
-    const GameRun run = game.Run(
-        "local function Join(list)\n"
-        "    local parts = {}\n"
-        "    for i = 0, list:size() - 1 do parts[#parts + 1] = '[' .. list:get(i) .. ']' end\n"
-        "    return list:size() .. ':' .. table.concat(parts)\n"
-        "end\n"
-        "local function Try(f)\n"
-        "    local ok, message = pcall(f)\n"
-        "    Log(tostring(ok) .. ' ' .. tostring(message))\n"
-        "end\n"
-        "function StartApplication()\n"
-        "    Log(Join(ExplodeString('a;;b;', ';')))\n"
-        "    Log(Join(ExplodeString('', ';')))\n"
-        "    Log(Join(ExplodeString('one two,three', ' ,')))\n"
-        "    local list = ExplodeString('only', ';')\n"
-        "    Log(list:get(0))\n"
-        "    list:erase(0)\n"
-        "    Log(Join(list))\n"
-        "    list:push_back('x') list:push_back('y') list:push_back('z')\n"
-        "    list:erase(1)\n"
-        "    Log(Join(list))\n"
-        "    Try(function() return list:get(2) end)\n"
-        "    Try(function() return list:get(-1) end)\n"
-        "    Try(function() list:erase(5) end)\n"
-        "    Try(function() return ExplodeString('', ';'):get(1) end)\n"
-        "    list:erase(0) list:erase(0)\n"
-        "    Try(function() list:erase(0) end)\n"
-        "    Log('still running ' .. Join(list))\n"
-        "end\n",
-        2);
-    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const GameRun run =
+        RunScript(game,
+                  "local function Join(list)\n"
+                  "    local parts = {}\n"
+                  "    for i = 0, list:size() - 1 do parts[#parts + 1] = '[' .. list:get(i) .. ']' end\n"
+                  "    return list:size() .. ':' .. table.concat(parts)\n"
+                  "end\n"
+                  "local function Try(f)\n"
+                  "    local ok, message = pcall(f)\n"
+                  "    Log(tostring(ok) .. ' ' .. tostring(message))\n"
+                  "end\n"
+                  "function StartApplication()\n"
+                  "    Log(Join(ExplodeString('a;;b;', ';')))\n"
+                  "    Log(Join(ExplodeString('', ';')))\n"
+                  "    Log(Join(ExplodeString('one two,three', ' ,')))\n"
+                  "    local list = ExplodeString('only', ';')\n"
+                  "    Log(list:get(0))\n"
+                  "    list:erase(0)\n"
+                  "    Log(Join(list))\n"
+                  "    list:push_back('x') list:push_back('y') list:push_back('z')\n"
+                  "    list:erase(1)\n"
+                  "    Log(Join(list))\n"
+                  "    Try(function() return list:get(2) end)\n"
+                  "    Try(function() return list:get(-1) end)\n"
+                  "    Try(function() list:erase(5) end)\n"
+                  "    Try(function() return ExplodeString('', ';'):get(1) end)\n"
+                  "    list:erase(0) list:erase(0)\n"
+                  "    Try(function() list:erase(0) end)\n"
+                  "    Log('still running ' .. Join(list))\n"
+                  "end\n",
+                  2);
+    EXPECT_EQ(run.program.exitCode, 0) << run.program.err;
     EXPECT_EQ(run.LuaRows(),
               (Rows{"3:[a][b][]", "1:[]", "3:[one][two][three]", "only", "0:", "2:[x][z]",
                     "false std::logic_error: 'get: index 2 is outside 0..1'",
@@ -200,7 +206,8 @@ TEST(GameModuleProgram, StringListsAndTheirIndexErrors) {
 
 TEST(GameModuleProgram, FixAngleReturnsTheAngleInItsRangeAndTheSplineRefusesANegativeCount) {
     GameFolder game;
-    const GameRun run = game.Run(
+    const GameRun run = RunScript(
+        game,
         "local function F(x) return string.format('%.5f', x) end\n"
         "local function Try(f)\n"
         "    local ok, message = pcall(f)\n"
@@ -219,7 +226,7 @@ TEST(GameModuleProgram, FixAngleReturnsTheAngleInItsRangeAndTheSplineRefusesANeg
         "        2, 1, 0) end)\n"
         "end\n",
         2);
-    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.program.exitCode, 0) << run.program.err;
     EXPECT_EQ(run.LuaRows(),
               (Rows{"5.28319 0.71681 0.00000 5.13274 0.00000", "far inside true",
                     "false std::logic_error: 'fix_angle: the angle is infinite'",
@@ -233,9 +240,10 @@ TEST(GameModuleProgram, SpritesAndAnimationsOfTheResourceScriptAndNilForOthers) 
                "Texture sheet\n{\n filename=data\\Pictures\\sheet.png\n}\n"
                "Sprite Knob\n{\n texture=sheet\n rect=0,0,24,12\n}\n"
                "Animation Spin\n{\n texture=sheet\n rect=0,0,8,8\n frames=4\n fps=10\n}\n");
-    std::filesystem::create_directories(game.Dir() / "data/Pictures");
-    qfsupport::WriteSolidPng(game.Dir() / "data/Pictures/sheet.png", 32, 32, 0xFF2040C0);
-    const GameRun run = game.Run(
+    std::filesystem::create_directories(game / "data/Pictures");
+    qfsupport::WriteSolidPng(game / "data/Pictures/sheet.png", 32, 32, 0xFF2040C0);
+    const GameRun run = RunScript(
+        game,
         "function StartApplication()\n"
         "    local knob = GetSprite('Knob')\n"
         "    Log('sprite ' .. knob:GetWidth() .. 'x' .. knob:GetHeight())\n"
@@ -244,21 +252,22 @@ TEST(GameModuleProgram, SpritesAndAnimationsOfTheResourceScriptAndNilForOthers) 
         "    Log('unknown ' .. tostring(GetSprite('NoSuchSprite')) .. ' ' .. tostring(GetAnimation('Knob2')))\n"
         "end\n",
         2);
-    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.program.exitCode, 0) << run.program.err;
     EXPECT_EQ(run.LuaRows(), (Rows{"sprite 24x12", "animation 4 frames 8 wide", "unknown nil nil"}));
 }
 
 TEST(GameModuleProgram, KeysAndTheMouseAsTheFrameSeesThem) {
     GameFolder game;
-    const GameRun run = game.Run(
-        "function OnFrame(f)\n"
-        "    local m = GetMousePos()\n"
-        "    Log(f .. ': A held ' .. tostring(Input_GetKeyState(65)) .. ', key ' .. Input_GetKey() ..\n"
-        "        ', mouse ' .. m.x .. ',' .. m.y)\n"
-        "end\n"
-        "function StartApplication() end\n",
-        4, "0.25", "2 move 100 200\n2 down 65\n4 up 65\n");
-    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const GameRun run =
+        RunScript(game,
+                  "function OnFrame(f)\n"
+                  "    local m = GetMousePos()\n"
+                  "    Log(f .. ': A held ' .. tostring(Input_GetKeyState(65)) .. ', key ' .. Input_GetKey() ..\n"
+                  "        ', mouse ' .. m.x .. ',' .. m.y)\n"
+                  "end\n"
+                  "function StartApplication() end\n",
+                  4, "2 move 100 200\n2 down 65\n4 up 65\n");
+    EXPECT_EQ(run.program.exitCode, 0) << run.program.err;
     EXPECT_EQ(run.LuaRows(), (Rows{"1: A held false, key 0, mouse 0,0", "2: A held true, key 65, mouse 100,200",
                                    "3: A held true, key 0, mouse 100,200", "4: A held false, key 0, mouse 100,200"}));
 }
