@@ -1,6 +1,7 @@
+#include "src/Base/GameManager/GameManager.h"
+
 #include "Tessel/Core/ScriptManager.h"
 #include "Tessel/Saving/Player.h"
-#include "src/Base/GameManager/GameManager.h"
 
 bool CGameManager::RegisterLuaClass() {
     using namespace luabind;
