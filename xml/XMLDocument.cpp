@@ -75,10 +75,10 @@ void AppendAttributes(std::string& out, const std::vector<XMLDocument::Attribute
 
 // Files with at most this many possible element starts are parsed on the caller's
 // stack; TinyXML recurses once per nesting level, so bigger ones get a thread with a
-// stack sized for the worst case.
+// stack for the deepest file that is not refused (kMaxDepth), whatever their length.
 const size_t kDirectParseLimit = 2000;
 const size_t kMaxElementStarts = 1000000;
-const size_t kStackPerLevel = 1024;
+const size_t kStackPerLevel = 8 * 1024;
 const size_t kStackBase = 1024 * 1024;
 const size_t kPadding = 16;
 
@@ -419,7 +419,7 @@ bool XMLDocument::Load(const std::string& path) {
     } else {
         pthread_attr_t attr;
         pthread_attr_init(&attr);
-        pthread_attr_setstacksize(&attr, kStackBase + starts * kStackPerLevel);
+        pthread_attr_setstacksize(&attr, kStackBase + size_t(kMaxDepth + 1) * kStackPerLevel);
         pthread_t thread;
         if (pthread_create(&thread, &attr, &ParseThread, &job) == 0) pthread_join(thread, nullptr);
         else job.errorId = kTooLargeErrorId;

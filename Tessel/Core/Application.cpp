@@ -1,7 +1,7 @@
 #include "Tessel/Core/Application.h"
 
-#include <sys/syscall.h>
-#include <sys/wait.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Tessel/Core/ExternalProgram.h"
 #include "Tessel/Core/Localization.h"
 #include "Tessel/Core/RenderContext.h"
 #include "Tessel/Core/ResourcePreloadManager.h"
@@ -41,55 +42,33 @@ bool CanToggleRouter() {
     return app ? app->CanSwitchToWindowed() : true;
 }
 
-// The program that opens addresses with the user's chosen browser or mail program,
-// found on PATH before anything is forked.
-std::string FindOpener() {
-    const char* path = std::getenv("PATH");
-    std::string dirs = path && *path ? path : "/usr/local/bin:/usr/bin:/bin";
-    size_t start = 0;
-    while (start <= dirs.size()) {
-        size_t end = dirs.find(':', start);
-        if (end == std::string::npos) end = dirs.size();
-        std::string dir = dirs.substr(start, end - start);
-        if (dir.empty()) dir = ".";
-        const std::string candidate = dir + "/xdg-open";
-        if (::access(candidate.c_str(), X_OK) == 0) return candidate;
-        start = end + 1;
+// The head of a file, at most limit bytes, read as ReadFile would (through the resolver,
+// regular files only); whole tells whether that is all of it. False when it cannot be
+// read.
+bool ReadFileHead(const std::string& path, size_t limit, std::string& out, bool& whole) {
+    const int fd = ::open(qf::ResolvePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
     }
-    return std::string();
-}
-
-// Runs opener with the address as its one argument, never through a shell. The opener
-// runs as a grandchild, so the game neither waits for it nor leaves a zombie behind.
-bool RunOpener(const std::string& opener, const std::string& address) {
-    // Everything the children need is made before fork: after it, only plain system calls.
-    std::vector<char> prog(opener.begin(), opener.end());
-    prog.push_back('\0');
-    std::vector<char> arg(address.begin(), address.end());
-    arg.push_back('\0');
-    char* argv[] = {prog.data(), arg.data(), nullptr};
-
-    const pid_t child = ::fork();
-    if (child < 0) return false;
-    if (child == 0) {
-        const pid_t grandchild = ::fork();
-        if (grandchild == 0) {
-            ::setsid();
-            // The game's own files (logs, sockets, the GPU) stay the game's.
-#ifdef SYS_close_range
-            if (::syscall(SYS_close_range, 3u, ~0u, 0u) != 0)
-#endif
-                for (int fd = 3; fd < 1024; ++fd) ::close(fd);
-            ::execv(argv[0], argv);
-            ::_exit(127);
+    whole = st.st_size >= 0 && (unsigned long long)st.st_size <= limit;
+    out.assign(limit, '\0');
+    size_t got = 0;
+    while (got < limit) {
+        const ssize_t n = ::read(fd, &out[got], limit - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            return false;
         }
-        ::_exit(grandchild < 0 ? 1 : 0);
+        if (n == 0) break;
+        got += size_t(n);
     }
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0) {
-        if (errno != EINTR) return false;
-    }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    ::close(fd);
+    out.resize(got);
+    return true;
 }
 
 bool StartsWithCaseBlind(const std::string& s, const char* prefix) {
@@ -241,8 +220,13 @@ void CApplication::SetCursor(const std::shared_ptr<CCursor>& cursor) {
 }
 
 void CApplication::SetCursorMode(ECursorDisplayMode mode) {
-    // While the pointer is outside, a new mode is the one to bring back on its return.
-    if (m_mouseOutside) m_savedCursorMode = mode;
+    // While the pointer is outside, a new mode is the one to bring back on its return
+    // (the latest request wins over the mode from before it left). Until then the custom
+    // cursor stays off and the arrow shows, as for any mode.
+    if (m_mouseOutside) {
+        m_savedCursorMode = mode;
+        return;
+    }
     if (mode == m_cursorMode) return;
     m_cursorMode = mode;
     ApplyCursorMode(mode);
@@ -368,16 +352,26 @@ bool CApplication::IsOpenableAddress(const std::string& address) {
 }
 
 void CApplication::OpenUrlFromFile(const std::string& path) {
+    // Only the first word matters: the head of the file is enough. A word that runs to
+    // the end of the head of a longer file goes on beyond it, and is not opened cut short.
+    const size_t kHead = 65536;
     std::string text;
-    if (!qf::ReadFile(path, text)) return;
+    bool whole = false;
+    if (!ReadFileHead(path, kHead, text, whole)) return;
     const std::string word = FirstWord(text);
+    if (!whole && !word.empty() && text.find(word) + word.size() == text.size()) {
+        CHtmlLog::Instance().Warning("OpenUrlFromFile: the first word of " + path + " does not end within its first " +
+                                     std::to_string(kHead) + " bytes; it was not opened.");
+        return;
+    }
     if (!IsOpenableAddress(word)) {
         CHtmlLog::Instance().Warning("OpenUrlFromFile: \"" + word + "\" from " + path +
                                      " is not an http, https or mailto address; it was not opened.");
         return;
     }
-    const std::string opener = FindOpener();
-    if (opener.empty() || !RunOpener(opener, word))
+    // The opener runs on its own; the game does not wait for the browser.
+    const std::string opener = FindProgramOnPath("xdg-open");
+    if (opener.empty() || !StartProgramDetached({opener, word}))
         CHtmlLog::Instance().Warning("OpenUrlFromFile: xdg-open could not be started for " + word);
 }
 

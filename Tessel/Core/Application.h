@@ -88,6 +88,8 @@ public:
 
     CCursor* GetCursor() const { return m_cursor.get(); }
     void SetCursor(const std::shared_ptr<CCursor>& cursor);
+    // While the pointer is outside the window (with tracking on) the mode is kept for
+    // its return and applied then; outside, the stored mode is 0.
     void SetCursorMode(ECursorDisplayMode mode);
     ECursorDisplayMode GetCursorMode() const { return m_cursorMode; }
     void SetTrackMouseNotOverWindow(bool track) { m_trackMouseOutside = track; }

@@ -9,9 +9,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <climits>
+#include <cmath>
+#include <cstdio>
 #include <memory>
 #include <set>
+#include <stdexcept>
 
 #include "Tessel/Core/FileUtils.h"
 #include "Tessel/Core/KitPlatform.h"
@@ -86,6 +90,22 @@ void LowerOwnPriority() {
         (void)setpriority(PRIO_PROCESS, (id_t)syscall(SYS_gettid), 19);
 }
 
+// The game's own thread goes first while a worker runs beside it: the highest nice
+// level this thread may take. Without the privilege the system refuses, and the game
+// goes on at the priority it has.
+void RaiseOwnPriority() {
+    const id_t self = (id_t)syscall(SYS_gettid);
+    errno = 0;
+    const int current = getpriority(PRIO_PROCESS, self);
+    if (current == -1 && errno != 0) return;
+    if (setpriority(PRIO_PROCESS, self, -20) == 0) return;
+    // As far as the nice limit allows (20 - limit is the lowest value it lets through).
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NICE, &limit) != 0) return;
+    const long floor = limit.rlim_cur == RLIM_INFINITY ? -20 : 20 - long(std::min<rlim_t>(limit.rlim_cur, 40));
+    if (floor < current) (void)setpriority(PRIO_PROCESS, self, int(std::max(floor, -20L)));
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- life
@@ -116,9 +136,13 @@ CResourcePreloadManager::CResourcePreloadManager(bool publishToScripts) {
                                      e.what());
         return;
     }
-    // Returns once the worker runs at its own priority and waits.
-    std::unique_lock<std::mutex> lock(m_lock);
-    m_wake.wait(lock, [this] { return m_workerReady; });
+    // The worker reports before it lowers its priority, so this wait never depends on
+    // an idle thread getting time on a busy machine.
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        m_wake.wait(lock, [this] { return m_workerReady; });
+    }
+    RaiseOwnPriority();
 }
 
 CResourcePreloadManager::~CResourcePreloadManager() {
@@ -147,42 +171,65 @@ void CResourcePreloadManager::ReleaseAllGroups() {
 // ---------------------------------------------------------------- worker
 
 void CResourcePreloadManager::WorkerLoop() {
-    LowerOwnPriority();
 #if defined(__GLIBC__)
     pthread_setname_np(pthread_self(), "qf-preload");
 #endif
-    std::unique_lock<std::mutex> lock(m_lock);
-    m_workerTid = long(syscall(SYS_gettid));
-    m_workerReady = true;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_workerTid = long(syscall(SYS_gettid));
+        m_workerReady = true;
+    }
     m_wake.notify_all();
+    LowerOwnPriority();
+    std::unique_lock<std::mutex> lock(m_lock);
     for (;;) {
         // The stop flag is part of the condition: a stop set before this wait, even
         // before the worker first ran, ends the loop at once.
         m_wake.wait(lock, [this] { return m_stop || (m_pending && m_delay == 0.0f); });
         if (m_stop) return;
         m_pending = false;
-        StepLocked();
+        Step(lock);
     }
 }
 
-bool CResourcePreloadManager::StepLocked() {
+bool CResourcePreloadManager::Step(std::unique_lock<std::mutex>& lock) {
+    // Pick the next entry under the lock, read its files without it (the main thread's
+    // tick and script calls must not wait for the disk), then mark it under the lock.
+    uint64_t groupId = 0;
+    size_t index = 0;
+    std::string name;
+    bool found = false;
     for (Group& group : m_groups) {
-        for (TextureEntry& entry : group.textures) {
-            if (entry.loaded || entry.readAhead) continue;
-            ReadTextureFilesAhead(entry.name);
-            entry.readAhead = true;
-            m_pending = true;
-            m_delay = 0.3f;
-            return true;
+        for (size_t i = 0; i < group.textures.size() && !found; ++i) {
+            TextureEntry& entry = group.textures[i];
+            if (entry.loaded || entry.readAhead || entry.reading) continue;
+            entry.reading = true;
+            groupId = group.id;
+            index = i;
+            name = entry.name;
+            found = true;
         }
+        if (found) break;
     }
-    return false;
+    if (!found) return false;
+    lock.unlock();
+    ReadTextureFilesAhead(name);
+    lock.lock();
+    // The group may have been purged meanwhile; then nothing is left to mark.
+    for (Group& group : m_groups) {
+        if (group.id != groupId) continue;
+        group.textures[index].reading = false;
+        group.textures[index].readAhead = true;
+    }
+    m_pending = true;
+    m_delay = 0.3f;
+    return true;
 }
 
 bool CResourcePreloadManager::RunWorkerRound() {
-    std::lock_guard<std::mutex> lock(m_lock);
+    std::unique_lock<std::mutex> lock(m_lock);
     m_pending = false;
-    return StepLocked();
+    return Step(lock);
 }
 
 // ---------------------------------------------------------------- main thread
@@ -198,6 +245,7 @@ void CResourcePreloadManager::PreloadTextures(const std::string& group, const st
         }
     }
     Group g;
+    g.id = ++m_lastGroupId;
     g.name = name;
     for (const std::string& t : textures) {
         TextureEntry e;
@@ -245,6 +293,7 @@ std::vector<std::string> CResourcePreloadManager::ParseFolder(const std::string&
 }
 
 void CResourcePreloadManager::SetThreadResourceLoadDelay(float seconds) {
+    if (!std::isfinite(seconds)) return;  // a delay that never runs out would end preloading
     std::lock_guard<std::mutex> lock(m_lock);
     m_delay = seconds;
 }
@@ -376,6 +425,45 @@ std::vector<std::string> StringList(const luabind::object& list) {
     return out;
 }
 
+std::string NumberText(lua_Number v) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.14g", double(v));
+    return text;
+}
+
+// A count or a size from a script: a whole number in the unsigned 32-bit range (a
+// fraction is cut off); anything else is the script's error.
+uint32_t ScriptUnsigned(const char* method, lua_Number value) {
+    if (!(value >= 0.0 && value < 4294967296.0))
+        throw std::out_of_range(std::string(method) + ": " + NumberText(value) +
+                                " is not a number from 0 to 4294967295");
+    return uint32_t(value);
+}
+
+void ScriptSetMaxSizeJPG(CResourcePreloadManager& self, lua_Number v) {
+    self.SetMaxSizeJPG(ScriptUnsigned("SetMaxSizeJPG", v));
+}
+void ScriptSetMaxSizePNG(CResourcePreloadManager& self, lua_Number v) {
+    self.SetMaxSizePNG(ScriptUnsigned("SetMaxSizePNG", v));
+}
+void ScriptSetMaxSizeDDS(CResourcePreloadManager& self, lua_Number v) {
+    self.SetMaxSizeDDS(ScriptUnsigned("SetMaxSizeDDS", v));
+}
+void ScriptSetFPSThrashold(CResourcePreloadManager& self, lua_Number v) {
+    self.SetFPSThrashold(ScriptUnsigned("SetFPSThrashold", v));
+}
+void ScriptSetDistanceToPurge(CResourcePreloadManager& self, lua_Number v) {
+    self.SetDistanceToPurge(ScriptUnsigned("SetDistanceToPurge", v));
+}
+void ScriptSetFPSBufferSize(CResourcePreloadManager& self, lua_Number v) {
+    self.SetFPSBufferSize(ScriptUnsigned("SetFPSBufferSize", v));
+}
+void ScriptSetThreadResourceLoadDelay(CResourcePreloadManager& self, lua_Number v) {
+    if (!std::isfinite(v))
+        throw std::domain_error("SetThreadResourceLoadDelay: " + NumberText(v) + " is not a number of seconds");
+    self.SetThreadResourceLoadDelay(float(v));
+}
+
 void ScriptPreloadTextures(CResourcePreloadManager& self, const std::string& group, const luabind::object& list) {
     self.PreloadTextures(group, StringList(list));
 }
@@ -395,13 +483,13 @@ bool CResourcePreloadManager::RegisterLuaClass() {
     module(L)[class_<CResourcePreloadManager>("CResourcePreloadManager")
                   .def("PreloadTextures", &ScriptPreloadTextures)
                   .def("ParseFolder", &ScriptParseFolder)
-                  .def("SetMaxSizeJPG", &CResourcePreloadManager::SetMaxSizeJPG)
-                  .def("SetMaxSizePNG", &CResourcePreloadManager::SetMaxSizePNG)
-                  .def("SetMaxSizeDDS", &CResourcePreloadManager::SetMaxSizeDDS)
-                  .def("SetThreadResourceLoadDelay", &CResourcePreloadManager::SetThreadResourceLoadDelay)
-                  .def("SetFPSThrashold", &CResourcePreloadManager::SetFPSThrashold)
-                  .def("SetDistanceToPurge", &CResourcePreloadManager::SetDistanceToPurge)
-                  .def("SetFPSBufferSize", &CResourcePreloadManager::SetFPSBufferSize),
+                  .def("SetMaxSizeJPG", &ScriptSetMaxSizeJPG)
+                  .def("SetMaxSizePNG", &ScriptSetMaxSizePNG)
+                  .def("SetMaxSizeDDS", &ScriptSetMaxSizeDDS)
+                  .def("SetThreadResourceLoadDelay", &ScriptSetThreadResourceLoadDelay)
+                  .def("SetFPSThrashold", &ScriptSetFPSThrashold)
+                  .def("SetDistanceToPurge", &ScriptSetDistanceToPurge)
+                  .def("SetFPSBufferSize", &ScriptSetFPSBufferSize),
               def("IsPreloadManagerEnabled", &IsPreloadManagerEnabled)];
     return true;
 }

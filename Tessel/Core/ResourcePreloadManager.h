@@ -4,9 +4,11 @@
 // exists at all.
 //
 // The worker only starts on a machine with more than one processor (as the process's
-// affinity mask counts them) and runs at idle priority. It never touches the renderer:
-// its part of a preload step is reading the texture's file ahead, off the main thread;
-// the tick, on the main thread, then loads that texture into the resource cache.
+// affinity mask counts them) and runs at idle priority; the thread that made the
+// manager then takes the highest priority the system allows it (none without the
+// privilege). The worker never touches the renderer: its part of a preload step is
+// reading the texture's file ahead, off the main thread and outside the manager's
+// lock; the tick, on the main thread, then loads that texture into the resource cache.
 //
 // Locks: the manager's own mutex, taken before the resource cache's, never after.
 #pragma once
@@ -49,6 +51,7 @@ public:
     void SetMaxSizeJPG(uint32_t bytes) { m_maxSizeJPG = bytes; }
     void SetMaxSizePNG(uint32_t bytes) { m_maxSizePNG = bytes; }
     void SetMaxSizeDDS(uint32_t bytes) { m_maxSizeDDS = bytes; }
+    // A delay that is not a finite number is ignored (scripts get an error).
     void SetThreadResourceLoadDelay(float seconds);
     void SetFPSThrashold(uint32_t fps) { m_fpsThreshold = fps; }
     void SetDistanceToPurge(uint32_t distance) { m_distanceToPurge = distance ? distance : 1; }
@@ -111,17 +114,20 @@ private:
         std::string name;
         bool loaded = false;
         bool readAhead = false;               // the worker has read its file; the tick loads it
+        bool reading = false;                 // the worker is reading it (without the lock)
         CResourceManager::TexturePtr handle;  // held while the group lives
     };
     struct Group {
+        uint64_t id = 0;  // finds the group again after a read done without the lock
         std::string name;
         std::vector<TextureEntry> textures;
         int age = 0;
     };
 
     void WorkerLoop();
+    // Called with the lock held; lets go of it while it reads.
+    bool Step(std::unique_lock<std::mutex>& lock);
     // With the lock held.
-    bool StepLocked();
     bool IsFrameRateStableLocked();
     void LoadReadAheadLocked();
 
@@ -139,7 +145,8 @@ private:
     uint32_t m_distanceToPurge = 4;
     uint32_t m_fpsBufferSize = 10;
     std::deque<uint32_t> m_fpsBuffer;
-    bool m_workerReady = false;  // the worker has lowered its priority and waits
+    bool m_workerReady = false;  // the worker runs (it lowers its priority right after)
+    uint64_t m_lastGroupId = 0;
     long m_workerTid = 0;
 };
 

@@ -25,6 +25,8 @@ CScriptManager::ConsoleSink& ConsoleSinkSlot() {
 }
 
 bool g_hadState = false;
+bool g_shutDown = false;         // Shutdown ran: no new state is made
+bool g_refusalReported = false;  // the Warning row about it is written
 
 // luabind keeps its objects (16-byte aligned types) inside Lua userdata, whose
 // payload follows a header of Lua's own; with plain malloc blocks the payload is only
@@ -235,7 +237,19 @@ int LoadScriptFile(lua_State* L, const std::string& path) {
 
 CScriptManager& CScriptManager::Instance() {
     std::unique_ptr<CScriptManager>& slot = InstanceSlot();
-    if (!slot) slot.reset(new CScriptManager());
+    if (slot) return *slot;
+    if (g_shutDown) {
+        // A late caller (a destructor at exit, say) must not build a second state and
+        // rerun every registration behind the shut-down.
+        static CScriptManager closed{NoState()};
+        if (!g_refusalReported) {
+            g_refusalReported = true;
+            CHtmlLog::Instance().Warning(
+                "CScriptManager: the script host is shut down; later script calls are ignored.");
+        }
+        return closed;
+    }
+    slot.reset(new CScriptManager());
     return *slot;
 }
 
@@ -243,11 +257,21 @@ bool CScriptManager::HasInstance() { return InstanceSlot() != nullptr; }
 
 lua_State* CScriptManager::GetLuaState() {
     CScriptManager& m = Instance();
+    if (!m.m_state) return nullptr;
     RunPendingRegistrations();
     return m.m_state;
 }
 
-void CScriptManager::Shutdown() { InstanceSlot().reset(); }
+void CScriptManager::Shutdown() {
+    InstanceSlot().reset();
+    g_shutDown = true;
+}
+
+void CScriptManager::Reset() {
+    InstanceSlot().reset();
+    g_shutDown = false;
+    g_refusalReported = false;
+}
 
 void CScriptManager::SetConsoleSink(ConsoleSink sink) { ConsoleSinkSlot() = std::move(sink); }
 
@@ -275,8 +299,19 @@ CScriptManager::~CScriptManager() {
     m_state = nullptr;
 }
 
+CScriptManager::LocaleScope::LocaleScope() {
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    if (c) m_previous = uselocale(c);
+}
+
+CScriptManager::LocaleScope::~LocaleScope() {
+    if (m_previous) uselocale(m_previous);
+}
+
 void CScriptManager::DoFile(const std::string& path) {
+    LocaleScope cLocale;
     lua_State* L = GetLuaState();
+    if (!L) return;
     StackGuard guard(L);
     int status = LoadScriptFile(L, path);
     if (status == LUA_OK) status = lua_pcall(L, 0, LUA_MULTRET, 0);
@@ -284,7 +319,9 @@ void CScriptManager::DoFile(const std::string& path) {
 }
 
 void CScriptManager::DoString(const std::string& chunk) {
+    LocaleScope cLocale;
     lua_State* L = GetLuaState();
+    if (!L) return;
     StackGuard guard(L);
     int status = luaL_loadbuffer(L, chunk.data(), chunk.size(), chunk.c_str());
     if (status == LUA_OK) status = lua_pcall(L, 0, LUA_MULTRET, 0);

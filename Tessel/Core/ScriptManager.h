@@ -15,6 +15,8 @@
 // a protected call, so a nil object or a failing __index ends the process.
 #pragma once
 
+#include <locale.h>
+
 #include <lua.hpp>
 #include <luabind/luabind.hpp>
 #include <luabind/object.hpp>
@@ -30,19 +32,25 @@
 namespace Tessel {
 class CScriptManager {
 public:
-    // Makes the manager, and so the Lua state, on first use.
+    // Makes the manager, and so the Lua state, on first use. After Shutdown it makes
+    // nothing: it writes one Warning row and gives a host without a state, whose
+    // operations run nothing and give their defaults.
     static CScriptManager& Instance();
     // Whether the state exists now (makes nothing).
     static bool HasInstance();
     // Runs the pending registrations, then returns the state. Registration
-    // functions and code that works on the state directly go through here.
+    // functions and code that works on the state directly go through here. Null
+    // after Shutdown.
     static lua_State* GetLuaState();
 
-    // Closes the Lua state and frees the manager. The engine calls this in its
-    // shut-down, after the entities are deleted and before audio, resources and the
-    // platform go, so finalisers of script-owned objects still find the engine. A
-    // later Instance() makes a fresh state, which gets every registration again.
+    // Closes the Lua state and frees the manager, for good. The engine calls this in
+    // its shut-down, after the entities are deleted and before audio, resources and
+    // the platform go, so finalisers of script-owned objects still find the engine.
     static void Shutdown();
+    // Closes the state like Shutdown, but the next Instance() makes a fresh state
+    // that gets every registration again. For test fixtures, which run many hosts in
+    // one process; the program never calls it.
+    static void Reset();
 
     // Where "add a line to the console and show it" goes. The console
     // (Tessel/Core/Console.h) installs itself here before main() and makes itself
@@ -83,8 +91,25 @@ public:
 
 private:
     CScriptManager();
+    struct NoState {};
+    explicit CScriptManager(NoState) {}  // the host handed out after Shutdown
     CScriptManager(const CScriptManager&) = delete;
     CScriptManager& operator=(const CScriptManager&) = delete;
+
+    // Lua formats and reads numbers with the C library in the calling thread's locale.
+    // A library may switch the process to the user's locale, where 0.5 is written
+    // "0,5" and "0.5" no longer reads as a number; so scripts run in the C locale on
+    // their thread, and the thread gets back the locale it had.
+    class LocaleScope {
+    public:
+        LocaleScope();
+        ~LocaleScope();
+        LocaleScope(const LocaleScope&) = delete;
+        LocaleScope& operator=(const LocaleScope&) = delete;
+
+    private:
+        locale_t m_previous = nullptr;
+    };
 
     // Restores the stack top it found.
     struct StackGuard {
@@ -144,7 +169,9 @@ R CScriptManager::ConvertTop(lua_State* L) {
 
 template <class R, class PushF>
 R CScriptManager::Call(PushF& pushCallee) {
+    LocaleScope cLocale;
     lua_State* L = GetLuaState();
+    if (!L) return R();
     StackGuard guard(L);
     try {
         lua_pushcfunction(L, &OnLuaError);
@@ -187,6 +214,7 @@ R CScriptManager::CallMethod(const luabind::object& obj, const std::string& name
 template <class T>
 void CScriptManager::SetGlobal(const std::string& name, T* object) {
     lua_State* L = GetLuaState();
+    if (!L) return;
     StackGuard guard(L);
     struct Set {
         const std::string& name;

@@ -45,14 +45,30 @@ CGameState::CGameState(const std::string& path) : m_path(path), m_ownsFile(true)
     }
 }
 
-CGameState::CGameState(const CGameState& other) : m_states(other.m_states), m_path(other.m_path) {}
+CGameState::CGameState(const CGameState& other) : m_states(CopyOf(other.m_states)), m_path(other.m_path) {}
 
 CGameState& CGameState::operator=(const CGameState& other) {
     if (this != &other) {
-        m_states = other.m_states;
+        m_states = CopyOf(other.m_states);
         m_changed = true;
     }
     return *this;
+}
+
+CGameState::TagMap CGameState::CopyOf(const TagMap& tags) {
+    // Records of its own: a change through one state's record must not reach the other.
+    TagMap copy;
+    for (const TagMap::value_type& t : tags) {
+        StateMap& states = copy[t.first];
+        for (const StateMap::value_type& s : t.second) states[s.first] = std::make_shared<CGameStateRecord>(*s.second);
+    }
+    return copy;
+}
+
+CGameState::CGameStateRecord& CGameState::RecordOf(StateMap& states, const std::string& name) {
+    RecordPtr& record = states[name];
+    if (!record) record = std::make_shared<CGameStateRecord>();
+    return *record;
 }
 
 CGameState::~CGameState() {
@@ -60,7 +76,7 @@ CGameState::~CGameState() {
 }
 
 void CGameState::AddState(const std::string& name, const std::string& value, const std::string& tag) {
-    Tag(tag)[name].AddValue(value);
+    RecordOf(Tag(tag), name).AddValue(value);
     m_changed = true;
 }
 
@@ -68,9 +84,9 @@ void CGameState::SetState(const std::string& name, const std::string& value, con
     StateMap& states = Tag(tag);
     StateMap::iterator it = states.find(name);
     if (it == states.end()) {
-        states[name].AddValue(value);
+        RecordOf(states, name).AddValue(value);
     } else {
-        std::vector<std::string>& values = it->second.m_values;
+        std::vector<std::string>& values = it->second->m_values;
         if (values.size() != 1) CHtmlLog::Instance().Error(kSetStateAssertRow);
         if (values.empty()) values.push_back(value);
         else values[0] = value;
@@ -88,7 +104,14 @@ const CGameState::CGameStateRecord& CGameState::GetState(const std::string& name
     TagMap::const_iterator t = m_states.find(tag);
     if (t == m_states.end()) return empty;
     StateMap::const_iterator s = t->second.find(name);
-    return s == t->second.end() ? empty : s->second;
+    return s == t->second.end() ? empty : *s->second;
+}
+
+CGameState::RecordPtr CGameState::GetStateRecord(const std::string& name, const std::string& tag) {
+    TagMap::iterator t = m_states.find(tag);
+    if (t == m_states.end()) return RecordPtr();
+    StateMap::iterator s = t->second.find(name);
+    return s == t->second.end() ? RecordPtr() : s->second;
 }
 
 void CGameState::RemoveState(const std::string& name, const std::string& tag) {
@@ -101,7 +124,7 @@ void CGameState::RemoveStateValue(const std::string& name, const std::string& va
     if (t == m_states.end()) return;
     StateMap::iterator s = t->second.find(name);
     if (s == t->second.end()) return;
-    std::vector<std::string>& values = s->second.m_values;
+    std::vector<std::string>& values = s->second->m_values;
     values.erase(std::remove(values.begin(), values.end(), value), values.end());
     if (values.empty()) t->second.erase(s);
     m_changed = true;
@@ -134,7 +157,7 @@ bool CGameState::LoadTags(const std::string& path) {
                 for (const ElementPtr& state : tag->GetChildren()) {
                     XMLDocument::AttributePtr name = state->GetAttribute("Name");
                     XMLDocument::AttributePtr value = state->GetAttribute("Value");
-                    if (name && value) m_states[tagName->value][name->value].AddValue(value->value);
+                    if (name && value) RecordOf(m_states[tagName->value], name->value).AddValue(value->value);
                 }
             }
         }
@@ -152,7 +175,7 @@ void CGameState::SaveToElement(const XMLDocument::ElementPtr& element) const {
         ElementPtr tag = NewElement("Tag");
         tag->AddAttribute("Name", t.first);
         for (const StateMap::value_type& s : t.second) {
-            for (const std::string& value : s.second.m_values) {
+            for (const std::string& value : s.second->m_values) {
                 ElementPtr state = NewElement("State");
                 state->AddAttribute("Name", s.first);
                 state->AddAttribute("Value", value);

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,14 +36,18 @@ public:
         std::vector<std::string> m_values;
     };
 
-    typedef std::map<std::string, CGameStateRecord> StateMap;
+    // Records are shared, so a record a script holds stays valid after the state
+    // drops it (it is then no longer part of the state).
+    typedef std::shared_ptr<CGameStateRecord> RecordPtr;
+    typedef std::map<std::string, RecordPtr> StateMap;
     typedef std::map<std::string, StateMap> TagMap;
 
     // Loads the file at path (a missing file leaves the state empty).
     explicit CGameState(const std::string& path);
-    // Same tags and path; the copy never writes the file.
+    // Same tags (records of its own) and path; the copy never writes the file.
     CGameState(const CGameState& other);
-    // Takes the other's tags; the path and the file this state owns stay its own.
+    // Takes a copy of the other's tags; the path and the file this state owns stay
+    // its own.
     CGameState& operator=(const CGameState& other);
     ~CGameState();
 
@@ -54,6 +59,9 @@ public:
     bool HasState(const std::string& name, const std::string& tag = DEFAULT_TAG_NAME) const;
     // The state's record; an empty record when there is no such state.
     const CGameStateRecord& GetState(const std::string& name, const std::string& tag = DEFAULT_TAG_NAME) const;
+    // The state's record itself, to change in place (scripts get this); null when
+    // there is no such state.
+    RecordPtr GetStateRecord(const std::string& name, const std::string& tag = DEFAULT_TAG_NAME);
     // Removes the state; the tag is made (empty) when missing.
     void RemoveState(const std::string& name, const std::string& tag = DEFAULT_TAG_NAME);
     // Removes every equal value; a state left without values goes. No such state:
@@ -79,6 +87,9 @@ public:
 private:
     bool LoadTags(const std::string& path);
     StateMap& Tag(const std::string& tag) { return m_states[tag]; }
+    // The record of the state, made when missing.
+    static CGameStateRecord& RecordOf(StateMap& states, const std::string& name);
+    static TagMap CopyOf(const TagMap& tags);
 
     TagMap m_states;
     std::string m_path;

@@ -2,6 +2,9 @@
 // DEFAULT_TAG_NAME. The forms without a tag use the default tag, except Clear, which
 // without a tag removes every tag.
 #include <luabind/luabind.hpp>
+#include <luabind/std_shared_ptr_converter.hpp>
+
+#include <memory>
 
 #include "Tessel/Core/ScriptManager.h"
 #include "Tessel/Saving/GameState.h"
@@ -11,6 +14,7 @@ namespace Tessel {
 namespace {
 
 typedef CGameState::CGameStateRecord Record;
+typedef CGameState::RecordPtr RecordPtr;
 
 void AddState3(CGameState& gs, const std::string& n, const std::string& v, const std::string& t) {
     gs.AddState(n, v, t);
@@ -22,9 +26,14 @@ void SetState3(CGameState& gs, const std::string& n, const std::string& v, const
 void SetState2(CGameState& gs, const std::string& n, const std::string& v) { gs.SetState(n, v); }
 bool HasState2(const CGameState& gs, const std::string& n, const std::string& t) { return gs.HasState(n, t); }
 bool HasState1(const CGameState& gs, const std::string& n) { return gs.HasState(n); }
-// A copy: a record a script keeps must not dangle when the state is removed.
-Record GetState2(const CGameState& gs, const std::string& n, const std::string& t) { return gs.GetState(n, t); }
-Record GetState1(const CGameState& gs, const std::string& n) { return gs.GetState(n); }
+// The record itself, shared: gs:GetState(n):AddValue(v) changes the state, and a record
+// a script keeps stays valid after the state drops it or is gone. No such state: an
+// empty record of its own.
+RecordPtr GetState2(CGameState& gs, const std::string& n, const std::string& t) {
+    RecordPtr record = gs.GetStateRecord(n, t);
+    return record ? record : std::make_shared<Record>();
+}
+RecordPtr GetState1(CGameState& gs, const std::string& n) { return GetState2(gs, n, DEFAULT_TAG_NAME); }
 void RemoveState2(CGameState& gs, const std::string& n, const std::string& t) { gs.RemoveState(n, t); }
 void RemoveState1(CGameState& gs, const std::string& n) { gs.RemoveState(n); }
 void RemoveValue3(CGameState& gs, const std::string& n, const std::string& v, const std::string& t) {
@@ -39,7 +48,7 @@ std::string PathOf(const CGameState& gs) { return gs.GetPath(); }
 
 bool CGameState::RegisterLuaClass() {
     lua_State* L = CScriptManager::GetLuaState();
-    luabind::module(L)[luabind::class_<Record>("CGameStateRecord")
+    luabind::module(L)[luabind::class_<Record, RecordPtr>("CGameStateRecord")
                            .def(luabind::constructor<>())
                            .def("AddValue", &Record::AddValue)
                            .def("HasValue", &Record::HasValue)

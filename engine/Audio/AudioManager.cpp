@@ -30,6 +30,7 @@ AudioManager::AudioManager() {
     m_sounds.reserve(512);
     m_music.reserve(16);
     m_ambient.reserve(64);
+    m_pass.reserve(512 + 16 + 64);
 }
 
 AudioManager::~AudioManager() {
@@ -78,6 +79,7 @@ CMusicTrack* AudioManager::GetMusic(const std::string& name) const { return Firs
 CAmbientSoundTrack* AudioManager::GetAmbientSound(const std::string& name) const { return First(m_ambient, name); }
 
 void AudioManager::Discard(CTrack* track) {
+    track->m_discarded = true;
     if (m_updateDepth > 0) {
         // Still inside Update (a callback unloads): silence it now, delete it after.
         if (track->m_stream) track->m_stream->stop();
@@ -201,11 +203,19 @@ std::string AudioManager::GetCurrentAmbientTrackName() const {
 }
 
 void AudioManager::Update(float dt) {
+    // Walk what the lists held when the pass began: a callback may load tracks (they
+    // join next frame) or unload any track (skipped; deleted at the end), and either
+    // moves the vectors. A nested update walks a list of its own.
+    std::vector<CTrack*> nested;
+    std::vector<CTrack*>& pass = m_updateDepth == 0 ? m_pass : nested;
     ++m_updateDepth;
-    // By index: a callback may add tracks (and move the vectors) or remove them.
-    for (size_t i = 0; i < m_music.size(); ++i) m_music[i]->Update(dt);
-    for (size_t i = 0; i < m_ambient.size(); ++i) m_ambient[i]->Update(dt);
-    for (size_t i = 0; i < m_sounds.size(); ++i) m_sounds[i]->Update(dt);
+    pass.clear();
+    pass.insert(pass.end(), m_music.begin(), m_music.end());
+    pass.insert(pass.end(), m_ambient.begin(), m_ambient.end());
+    pass.insert(pass.end(), m_sounds.begin(), m_sounds.end());
+    for (size_t i = 0; i < pass.size(); ++i)
+        if (!pass[i]->m_discarded) pass[i]->Update(dt);
+    pass.clear();
     if (--m_updateDepth == 0 && !m_discarded.empty()) {
         std::vector<CTrack*> dead;
         dead.swap(m_discarded);

@@ -114,6 +114,7 @@ private:
 
     int m_updateDepth = 0;
     std::vector<CTrack*> m_discarded;  // waiting for the end of Update
+    std::vector<CTrack*> m_pass;       // what the running Update walks
 };
 
 }  // namespace QuorFramework

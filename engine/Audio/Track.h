@@ -74,6 +74,7 @@ protected:
     int m_sampleRate;
     float m_duration = 0.0f;
     bool m_playingWhenPaused = false;
+    bool m_discarded = false;  // unloaded; waits for deletion at the end of Update
 
     friend class AudioManager;
 };

@@ -19,6 +19,7 @@ float SortValue(float v) { return std::isnan(v) ? std::numeric_limits<float>::in
 EntityManager::EntityManager() {
     m_entities.reserve(kReserved);
     m_renderList.reserve(kReserved);
+    m_renderPass.reserve(kReserved);
     m_addedThisFrame.reserve(kReserved);
     m_dying.reserve(kReserved);
 }
@@ -135,10 +136,22 @@ void EntityManager::Render() {
         SortRenderList();
         m_renderListDirty = false;
     }
-    // By index: a Render may show or hide entities and so change the list.
-    for (size_t i = 0; i < m_renderList.size(); ++i) {
-        CEntity* e = m_renderList[i];
-        if (e->IsAlive()) e->Render();
+    if (m_rendering) return;  // a Render that asks for another pass gets none
+    // A Render may show, hide or delete entities and so change the list: walk a copy of
+    // what it held at the start. Entities shown meanwhile wait for the next frame; those
+    // hidden before their turn are not drawn; deleted ones are cleared from the copy.
+    m_renderPass.assign(m_renderList.begin(), m_renderList.end());
+    struct PassGuard {
+        EntityManager* m;
+        ~PassGuard() {
+            m->m_rendering = false;
+            m->m_renderPass.clear();
+        }
+    } guard{this};
+    m_rendering = true;
+    for (size_t i = 0; i < m_renderPass.size(); ++i) {
+        CEntity* e = m_renderPass[i];
+        if (e && e->m_inRenderList && e->IsAlive()) e->Render();
     }
 }
 
@@ -189,6 +202,7 @@ void EntityManager::RemoveFromRenderList(CEntity* entity) {
 }
 
 void EntityManager::Forget(CEntity* entity) {
+    if (m_rendering) std::replace(m_renderPass.begin(), m_renderPass.end(), entity, static_cast<CEntity*>(nullptr));
     if (m_shuttingDown || entity->m_dying) return;  // the deleting code has done it already
     RemoveFromRenderList(entity);
     RemoveFromFocusStack(entity);

@@ -65,8 +65,10 @@ private:
     std::vector<CEntity*> m_focusStack;
     bool m_renderListDirty = false;
 
-    std::vector<CEntity*> m_dying;    // scratch of the deletion phase
-    std::vector<SortKey> m_sortKeys;  // scratch of the sort
+    std::vector<CEntity*> m_dying;       // scratch of the deletion phase
+    std::vector<SortKey> m_sortKeys;     // scratch of the sort
+    std::vector<CEntity*> m_renderPass;  // what the running render pass walks
+    bool m_rendering = false;
     bool m_shuttingDown = false;
     bool m_hasHoles = false;  // null slots left by entities deleted elsewhere
     long m_sortCount = 0;

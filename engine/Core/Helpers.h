@@ -20,6 +20,10 @@ bool CheckDisplay(int width, int height);
 // written: a warning row in the HTML log and the fallback, unchanged.
 std::string FindSaveFolder(const std::string& subPath, const std::string& fallback);
 
+// The user's home folder: $HOME when it is absolute, else the password database's entry;
+// "" when neither gives one.
+std::string HomeFolder();
+
 // A named group of string values, kept in "registry.ini" in the save folder (the
 // engine's, unless a folder is given). The file is rewritten whole on every write.
 class CRegistryKey {

@@ -102,6 +102,9 @@ void CHtmlLog::FlushPending() {
     if (opened_ || failed_ || pending_.empty()) return;
     if (path_.empty()) {
         std::string folder = fallbackFolder_ ? fallbackFolder_() : std::string();
+        // No engine knows a save folder (none was ever made, or it had none): the game
+        // folder, where the save-folder search falls back to.
+        if (folder.empty()) folder = qf::GameFolder();
         if (folder.empty()) return;
         path_ = folder + "Log.html";
     }

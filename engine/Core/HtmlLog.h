@@ -54,9 +54,10 @@ public:
     void Reset();
 
     // Where rows go when the program ends without ever opening the log: the engine
-    // registers its save folder here. Empty result: the held rows are dropped.
+    // registers its save folder here. No source or an empty result: the game folder.
     void SetFallbackFolderSource(std::function<std::string()> source);
-    // Writes held rows to the fallback folder when the log was never opened.
+    // Writes held rows to the fallback folder when the log was never opened (also at
+    // process exit).
     void FlushPending();
 
     // The summary of this machine (computed once per process).

@@ -35,6 +35,8 @@ bool ProbeWritable(const std::string& folder) {
     return ok;
 }
 
+}  // namespace
+
 std::string HomeFolder() {
     const char* home = std::getenv("HOME");
     if (home && home[0] == '/') return home;
@@ -42,8 +44,6 @@ std::string HomeFolder() {
         if (pw->pw_dir && pw->pw_dir[0] == '/') return pw->pw_dir;
     return std::string();
 }
-
-}  // namespace
 
 std::string FindSaveFolder(const std::string& subPath, const std::string& fallback) {
     std::vector<std::string> bases;

@@ -32,9 +32,7 @@ bool CFlashPlayer::Load(const std::string& path, int width, int height) {
     m_height = std::max(height, 0);
     MakeSurface();
     m_control->SetObjectRects(m_width, m_height);
-    // A movie loaded while paused waits for the last unpause; as "playing" it would be
-    // taken for ended at the next update and never start.
-    m_state = m_pauseCount == 0 ? 1 : 0;
+    m_state = 1;
     return true;
 }
 

@@ -1,6 +1,11 @@
 #include "engine/Movie/MovieEntity.h"
 
 #include <algorithm>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/Audio/AudioManager.h"
 #include "engine/Core/Engine.h"
@@ -40,6 +45,9 @@ struct CMovieEntity::SStream {
 
 namespace {
 constexpr int kReadChunk = 4096;
+// The most pixels a texture holds: a larger frame could never be shown, and its decoder
+// alone would take gigabytes.
+constexpr uint64_t kMaxFramePixels = 4096u * 4096u;
 
 inline int Clamp255(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
 
@@ -204,7 +212,8 @@ bool CMovieEntity::ChooseVideoStream() {
     m_pVideoStream = nullptr;
     for (auto& entry : m_streams) {
         SStream& stream = *entry.second;
-        if (!m_pVideoStream && stream.kind == 1) {
+        const bool fits = uint64_t(stream.info.frame_width) * stream.info.frame_height <= kMaxFramePixels;
+        if (!m_pVideoStream && stream.kind == 1 && fits) {
             // Headers that stopped short give no decoder: not a usable Theora stream.
             stream.decoder = th_decode_alloc(&stream.info, stream.setup);
             if (stream.decoder) {
@@ -351,6 +360,116 @@ DWORD CMovieEntity::ApplyColorKey(DWORD color) const {
     return alpha << 24 | DWORD(channel[0]) << 16 | DWORD(channel[1]) << 8 | DWORD(channel[2]);
 }
 
+namespace {
+inline DWORD PackClamped(int luma, int redTerm, int greenTerm, int blueTerm) {
+    const int r = std::min(std::max((luma + redTerm) >> 8, 0), 255);
+    const int g = std::min(std::max((luma + greenTerm) >> 8, 0), 255);
+    const int b = std::min(std::max((luma + blueTerm) >> 8, 0), 255);
+    return 0xFF000000u | DWORD(r) << 16 | DWORD(g) << 8 | DWORD(b);
+}
+
+inline DWORD ConvertOne(unsigned char y, unsigned char cb, unsigned char cr) {
+    const int d = int(cb) - 128, e = int(cr) - 128;
+    return PackClamped(298 * (int(y) - 16), 409 * e + 128, -100 * d - 208 * e + 128, 516 * d + 128);
+}
+
+#if defined(__SSE2__)
+// Eight pixels from eight luma and eight chroma values (16-bit lanes), exactly as
+// ConvertYCbCr: the products and sums are 32-bit, the shifts arithmetic, and the
+// saturating packs clamp to 0..255.
+inline void ConvertEight(__m128i y16, __m128i cb16, __m128i cr16, DWORD* out) {
+    const __m128i c = _mm_sub_epi16(y16, _mm_set1_epi16(16));
+    const __m128i d = _mm_sub_epi16(cb16, _mm_set1_epi16(128));
+    const __m128i e = _mm_sub_epi16(cr16, _mm_set1_epi16(128));
+    const __m128i round = _mm_set1_epi32(128);
+    const __m128i kR = _mm_setr_epi16(298, 409, 298, 409, 298, 409, 298, 409);
+    const __m128i kB = _mm_setr_epi16(298, 516, 298, 516, 298, 516, 298, 516);
+    const __m128i kG1 = _mm_setr_epi16(298, -100, 298, -100, 298, -100, 298, -100);
+    const __m128i kG2 = _mm_setr_epi16(-208, 128, -208, 128, -208, 128, -208, 128);
+    const __m128i one = _mm_set1_epi16(1);
+    const __m128i ceLo = _mm_unpacklo_epi16(c, e), ceHi = _mm_unpackhi_epi16(c, e);
+    const __m128i cdLo = _mm_unpacklo_epi16(c, d), cdHi = _mm_unpackhi_epi16(c, d);
+    const __m128i e1Lo = _mm_unpacklo_epi16(e, one), e1Hi = _mm_unpackhi_epi16(e, one);
+    const __m128i r = _mm_packs_epi32(_mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(ceLo, kR), round), 8),
+                                      _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(ceHi, kR), round), 8));
+    const __m128i b = _mm_packs_epi32(_mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(cdLo, kB), round), 8),
+                                      _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(cdHi, kB), round), 8));
+    const __m128i g =
+        _mm_packs_epi32(_mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(cdLo, kG1), _mm_madd_epi16(e1Lo, kG2)), 8),
+                        _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(cdHi, kG1), _mm_madd_epi16(e1Hi, kG2)), 8));
+    const __m128i r8 = _mm_packus_epi16(r, r), g8 = _mm_packus_epi16(g, g), b8 = _mm_packus_epi16(b, b);
+    const __m128i bg = _mm_unpacklo_epi8(b8, g8);
+    const __m128i ra = _mm_unpacklo_epi8(r8, _mm_set1_epi8(char(0xFF)));
+    // The texture is only read again by the upload: stores past the cache leave it to
+    // the decoder's pictures.
+    if ((reinterpret_cast<uintptr_t>(out) & 15) == 0) {
+        _mm_stream_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi16(bg, ra));
+        _mm_stream_si128(reinterpret_cast<__m128i*>(out + 4), _mm_unpackhi_epi16(bg, ra));
+    } else {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi16(bg, ra));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4), _mm_unpackhi_epi16(bg, ra));
+    }
+}
+
+inline __m128i Load8(const unsigned char* p) {
+    return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128());
+}
+
+// Four chroma values, each for two neighbouring pixels.
+inline __m128i Load4Doubled(const unsigned char* p) {
+    int32_t four;
+    std::memcpy(&four, p, 4);
+    const __m128i v = _mm_cvtsi32_si128(four);
+    return _mm_unpacklo_epi8(_mm_unpacklo_epi8(v, v), _mm_setzero_si128());
+}
+#endif
+}  // namespace
+
+// Without key and edges there is no per-pixel work besides the conversion, which runs
+// eight pixels at a time; the colours are those of ConvertYCbCr. (On grainy pictures
+// the previous-value check would cost more than the conversion it saves.)
+void CMovieEntity::ConvertPlain(const th_ycbcr_buffer planes, DWORD* row, int pitch, int width, int height, int xShift,
+                                int yShift) {
+    const th_info& info = m_pVideoStream->info;
+    const int picX = int(info.pic_x), picY = int(info.pic_y);
+    for (int y = 0; y < height; ++y, row += pitch) {
+        const unsigned char* luma = planes[0].data + ptrdiff_t(picY + y) * planes[0].stride + picX;
+        const ptrdiff_t chromaRow = ptrdiff_t((picY + y) >> yShift);
+        const unsigned char* cb = planes[1].data + chromaRow * planes[1].stride;
+        const unsigned char* cr = planes[2].data + chromaRow * planes[2].stride;
+        int x = 0;
+        if (xShift == 0) {
+            cb += picX;
+            cr += picX;
+#if defined(__SSE2__)
+            for (; x + 8 <= width; x += 8) ConvertEight(Load8(luma + x), Load8(cb + x), Load8(cr + x), row + x);
+#endif
+            for (; x < width; ++x) row[x] = ConvertOne(luma[x], cb[x], cr[x]);
+            continue;
+        }
+        // Two pixels a chroma value; a picture starting at an odd column begins with a
+        // lone pixel.
+        if ((picX & 1) && width > 0) {
+            row[0] = ConvertOne(luma[0], cb[picX >> 1], cr[picX >> 1]);
+            x = 1;
+        }
+        const unsigned char* cbPair = cb + ((picX + x) >> 1);
+        const unsigned char* crPair = cr + ((picX + x) >> 1);
+#if defined(__SSE2__)
+        for (; x + 8 <= width; x += 8, cbPair += 4, crPair += 4)
+            ConvertEight(Load8(luma + x), Load4Doubled(cbPair), Load4Doubled(crPair), row + x);
+#endif
+        for (; x + 1 < width; x += 2, ++cbPair, ++crPair) {
+            row[x] = ConvertOne(luma[x], *cbPair, *crPair);
+            row[x + 1] = ConvertOne(luma[x + 1], *cbPair, *crPair);
+        }
+        if (x < width) row[x] = ConvertOne(luma[x], *cbPair, *crPair);
+    }
+#if defined(__SSE2__)
+    _mm_sfence();
+#endif
+}
+
 void CMovieEntity::ConvertPicture() {
     HGE* hge = PlatformOf(m_pEngine);
     if (!m_pVideoStream || !m_pVideoStream->decoder || !hge) return;
@@ -371,6 +490,12 @@ void CMovieEntity::ConvertPicture() {
     const int xShift = (info.pixel_fmt & 1) ? 0 : 1;
     const int yShift = (info.pixel_fmt & 2) ? 0 : 1;
     const int sx = m_softSizeX, sy = m_softSizeY;
+
+    if (!m_keyEnabled && !m_softEdges) {
+        ConvertPlain(planes, row, pitch, width, height, xShift, yShift);
+        hge->Texture_Unlock(m_texture);
+        return;
+    }
 
     uint32_t previous = 0;
     DWORD previousColor = 0;

@@ -84,6 +84,8 @@ private:
     // Next packet of the video stream; false at the end of the data.
     bool NextVideoPacket(ogg_packet* packet);
     void ConvertPicture();
+    void ConvertPlain(const th_ycbcr_buffer planes, DWORD* row, int pitch, int width, int height, int xShift,
+                      int yShift);
     DWORD ApplyColorKey(DWORD color) const;
     void OnEndOfData();
     void Restart();
@@ -116,7 +118,9 @@ private:
     double m_clock = 0.0;
     int64_t m_lastGranule = 0;
     bool m_useSfxVolume = true;
-    bool m_soundHalted = false;  // Stop halted a playing sound; Go resumes it
+    bool m_soundHalted = false;
+    std::vector<int>
+        m_chromaTerms;  // one chroma row's shares of red, green and blue  // Stop halted a playing sound; Go resumes it
 };
 
 }  // namespace QuorFramework

@@ -362,9 +362,11 @@ void GfxDevice::Impl::UpdateMatrix() {
 
 void GfxDevice::Impl::ApplyBlend(int blend) {
     if (blend & BLEND_EXPLICIT) {
-        // Explicit factors; the colour operation of stage 0 and depth writes stay.
+        // Explicit factors; the colour operation of stage 0 and depth writes stay, and
+        // stage 1 takes colour only (a plain mode before may have left it on alpha too).
         srcFactor = SourceFactor(blend);
         dstFactor = DestFactor(blend);
+        tex1Alpha = false;
     } else {
         // A plain mode after an explicit one sets all three of its states: the explicit
         // mode's bits say nothing about the states it left behind.

@@ -174,7 +174,8 @@ TEST_F(AppCursorRun, LeavingTheWindowShowsTheArrowAndComingBackRestoresTheMode) 
     }
 }
 
-// A script that changes the mode while the pointer is outside gets that mode on return.
+// A script that changes the mode while the pointer is outside gets that mode on return
+// (outside, the stored mode stays 0).
 TEST_F(AppCursorRun, ModeSetWhileOutsideIsTheOneBroughtBack) {
     SetEnv(env, "QF_FRAMES", "4");
     WriteAll(dir / "input.txt", "3 move 200 200\n");
@@ -191,7 +192,7 @@ TEST_F(AppCursorRun, ModeSetWhileOutsideIsTheOneBroughtBack) {
         return 0;
     });
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.results, "0 4 4 4 ");
+    EXPECT_EQ(run.results, "0 0 4 4 ");
 }
 
 TEST_F(AppCursorRun, NoTrackingLeavesTheModeAlone) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "Tessel/Core/ScriptManager.h"
 #include "app_child.h"
 #include "engine/Core/HtmlLog.h"
 
@@ -73,6 +74,7 @@ protected:
     }
     void TearDown() override {
         ::setenv("PATH", oldPath_.c_str(), 1);
+        Tessel::CScriptManager::Reset();  // the application's shut-down closed the host
         CHtmlLog::Instance().Reset();
         (void)::chdir(oldCwd_.c_str());
     }

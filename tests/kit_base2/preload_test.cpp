@@ -15,10 +15,10 @@
 #include <thread>
 #include <vector>
 
-#include "app_child.h"
 #include "Tessel/Core/ResourceManager.h"
 #include "Tessel/Core/ResourcePreloadManager.h"
 #include "Tessel/Core/ScriptManager.h"
+#include "app_child.h"
 #include "engine/Core/HtmlLog.h"
 #include "hge.h"
 
@@ -228,7 +228,7 @@ TEST(PreloadScript, TheGlobalAndItsMethods) {
         EXPECT_EQ(luabind::type(found[2]), LUA_TNIL);
         EXPECT_TRUE(luabind::object_cast<bool>(luabind::globals(L)["enabled"]));
     }
-    Tessel::CScriptManager::Shutdown();
+    Tessel::CScriptManager::Reset();
     Tessel::CScriptManager::SetConsoleSink(nullptr);
 }
 
@@ -275,20 +275,20 @@ TEST(PreloadWorker, OneProcessorStartsNoThread) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
-TEST(PreloadWorker, WorkerRunsIdleAndTheMainThreadIsNotRaised) {
+// The main thread's priority is checked in preload_safety_test.cpp.
+TEST(PreloadWorker, WorkerRunsIdle) {
     if (CResourcePreloadManager::ProcessorCount() < 2) GTEST_SKIP() << "one processor: no worker";
-    const int policyBefore = ::sched_getscheduler(0);
-    errno = 0;
-    const int niceBefore = ::getpriority(PRIO_PROCESS, (id_t)::syscall(SYS_gettid));
     CResourcePreloadManager m(false);
     ASSERT_TRUE(m.HasWorker());
     const long tid = m.WorkerThreadId();
     ASSERT_NE(tid, 0);
     ASSERT_NE(tid, long(::syscall(SYS_gettid)));
-    const int policy = ::sched_getscheduler(pid_t(tid));
-    EXPECT_TRUE(policy == SCHED_IDLE || ::getpriority(PRIO_PROCESS, id_t(tid)) == 19) << policy;
-    EXPECT_EQ(::sched_getscheduler(0), policyBefore);
-    EXPECT_EQ(::getpriority(PRIO_PROCESS, (id_t)::syscall(SYS_gettid)), niceBefore);
+    // The worker lowers itself just after it reported that it runs.
+    auto idle = [&] {
+        return ::sched_getscheduler(pid_t(tid)) == SCHED_IDLE || ::getpriority(PRIO_PROCESS, id_t(tid)) == 19;
+    };
+    for (int i = 0; i < 500 && !idle(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(idle()) << ::sched_getscheduler(pid_t(tid));
 }
 
 TEST(PreloadWorker, StartFollowedAtOnceByExitNeverHangs) {

@@ -223,7 +223,7 @@ TEST(RenderClipperScript, MethodsReachTheVirtualOperations) {
     EXPECT_TRUE(b.IsClipping());
     EXPECT_FLOAT_EQ(b.GetClipRight(), 31.0f);
     EXPECT_FLOAT_EQ(b.GetClipBottom(), 42.0f);
-    Tessel::CScriptManager::Shutdown();
+    Tessel::CScriptManager::Reset();
 }
 
 }  // namespace

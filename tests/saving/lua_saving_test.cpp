@@ -4,51 +4,11 @@
 
 #include <luabind/luabind.hpp>
 
-#include "SavingTestSupport.h"
 #include "Tessel/Core/ScriptManager.h"
 #include "Tessel/Saving/Player.h"
+#include "lua_saving_fixture.h"
 
 using namespace savingtest;
-
-namespace {
-
-class LuaSavingTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        cwd_.reset(new WorkingFolder(dir_.path()));
-        log_.reset(new LogFile(dir_ / "Log.html"));
-        Tessel::CScriptManager::SetConsoleSink([this](const std::string& line) { console_.push_back(line); });
-    }
-    void TearDown() override {
-        Tessel::CScriptManager::Shutdown();
-        Tessel::CScriptManager::SetConsoleSink(nullptr);
-        log_.reset();
-        cwd_.reset();
-    }
-
-    void Run(const std::string& chunk) { Tessel::CScriptManager::Instance().DoString(chunk); }
-    // A Lua expression as text.
-    std::string Eval(const std::string& expr) {
-        Run("__probe = tostring(" + expr + ")");
-        lua_State* L = Tessel::CScriptManager::GetLuaState();
-        lua_getglobal(L, "__probe");
-        std::string v = lua_tostring(L, -1) ? lua_tostring(L, -1) : "<none>";
-        lua_pop(L, 1);
-        return v;
-    }
-    std::string Console() const {
-        std::string all;
-        for (const std::string& l : console_) all += l + "\n";
-        return all;
-    }
-
-    TempFolder dir_;
-    std::unique_ptr<WorkingFolder> cwd_;
-    std::unique_ptr<LogFile> log_;
-    std::vector<std::string> console_;
-};
-
-}  // namespace
 
 TEST_F(LuaSavingTest, ScriptBuildsAndSavesADocument) {
     Run(R"(
@@ -246,7 +206,7 @@ TEST_F(LuaSavingTest, PlayerRecordProperties) {
     EXPECT_EQ(player->name, "Ann");
     EXPECT_FALSE(console_.empty());  // a read-only property: the script's error
 
-    Tessel::CScriptManager::Shutdown();
+    Tessel::CScriptManager::Reset();
     delete player;  // writes its own file with the tags it was given
     EXPECT_NE(ReadAll(dir_ / "data/Ann_state.xml").find("Name=\"from\" Value=\"other\""), std::string::npos);
     EXPECT_EQ(ReadAll(dir_ / "data/other_state.xml").find("fromScript"), std::string::npos);

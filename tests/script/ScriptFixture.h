@@ -34,7 +34,7 @@ protected:
     }
 
     void TearDown() override {
-        Tessel::CScriptManager::Shutdown();
+        Tessel::CScriptManager::Reset();
         Tessel::CScriptManager::SetConsoleSink(nullptr);
         CHtmlLog::Instance().Reset();
         if (!oldCwd_.empty()) (void)chdir(oldCwd_.c_str());

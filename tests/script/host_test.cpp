@@ -103,7 +103,7 @@ TEST_F(ScriptTest, ReplacedOrMissingTracebackStillGivesAReport) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.setup);
-        CScriptManager::Shutdown();
+        CScriptManager::Reset();
         console_.clear();
         CHtmlLog::Instance().Reset();
         CHtmlLog::Instance().SetPath(dir_ + "/Log.html");

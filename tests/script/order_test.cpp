@@ -76,12 +76,12 @@ TEST(RegistrationOrderTest, AllRowsRunOnceInOrderBeforeTheFirstScriptLine) {
     (void)Tessel::CScriptManager::Instance().CallFunction<std::string>("tostring", 1);
     EXPECT_EQ(queue.RunOrder().size(), count);
 
-    // A fresh state (after the engine's shut-down closed the old one) gets every
-    // registration again, in the same order.
+    // A fresh state (after a reset closed the old one) gets every registration
+    // again, in the same order.
     const std::vector<int> first = queue.RunOrder();
-    Tessel::CScriptManager::Shutdown();
+    Tessel::CScriptManager::Reset();
     Tessel::CScriptManager::Instance().DoString("x = 2");
     EXPECT_EQ(queue.RunOrder(), first);
-    Tessel::CScriptManager::Shutdown();
+    Tessel::CScriptManager::Reset();
 }
 }  // namespace

@@ -2,7 +2,8 @@
 // script runs after Init, its global "OnFrame"(frame) is called after each frame's entity
 // pass, and the run's output is what it passes to "Emit", one line each, with every
 // console line (script errors) among them as "console: ...". Pictures of chosen frames
-// are read back from the real renderer.
+// are read back from the real renderer. Entities the script makes join the entity
+// manager at the end of frame 1, so frame 2 is the first that updates them.
 #pragma once
 
 #include <functional>
@@ -44,6 +45,19 @@ struct ScriptRun {
         return it == pictures.end() || it->second.empty() ? 0u : it->second[size_t(y) * 1024 + size_t(x)];
     }
 };
+
+// Run before the test's script. "frame" is the frame being run (actions and events
+// report it); At(f, fn) runs fn after frame f's entity pass. A script that defines its
+// own OnFrame replaces both.
+const char kScriptPrelude[] = R"LUA(
+frame = 1
+steps = {}
+function At(f, fn) steps[f] = fn end
+function OnFrame(f)
+  if steps[f] then steps[f]() end
+  frame = f + 1
+end
+)LUA";
 
 inline std::ostream*& EmitStream() {
     static std::ostream* out = nullptr;
@@ -123,7 +137,7 @@ inline ScriptRun RunScript(const TempDir& dir, const ScriptApp& app) {
                                        .def_readwrite("x2", &hgeRect::x2)
                                        .def_readwrite("y2", &hgeRect::y2)];
             if (app.setup) app.setup(a);
-            Tessel::CScriptManager::Instance().DoString("function OnFrame(frame) end");
+            Tessel::CScriptManager::Instance().DoString(kScriptPrelude);
             Tessel::CScriptManager::Instance().DoFile("test.lua");
             a.onFrame = [&](int frame) {
                 Tessel::CScriptManager::Instance().CallFunction("OnFrame", frame);

@@ -1,4 +1,5 @@
 #include "Tessel/AppKit/Controls/GUIControl.h"
+
 #include "Tessel/Core/ScriptManager.h"
 
 namespace Tessel {

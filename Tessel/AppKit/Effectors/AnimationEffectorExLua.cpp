@@ -1,22 +1,23 @@
 // "QuorAnimationEffector" (the engine's keyframe effector) and "AnimationEffector"
 // (the kit's, with its delay and life window). An "AnimationEffector" made by its
 // script constructor belongs to the script and stays out of the entity manager.
+#include "Tessel/AppKit/Effectors/AnimationEffectorEx.h"
+
 #include <luabind/luabind.hpp>
 
-#include "Tessel/AppKit/Effectors/AnimationEffectorEx.h"
 #include "Tessel/Core/ScriptManager.h"
 
 namespace Tessel {
-namespace EffectorScript {
+namespace {
 using QuorFramework::CEntity;
 
 // The entity's operations: scripts do not see effectors as "CEntity".
-void AttachTo(CAnimationEffectorEx& e, CEntity* parent) { e.AttachTo(parent); }
-void Stop(CAnimationEffectorEx& e) { e.Stop(); }
-void Go(CAnimationEffectorEx& e) { e.Go(); }
-bool IsPaused(const CAnimationEffectorEx& e) { return e.IsPaused(); }
-void Destroy(CAnimationEffectorEx& e) { e.Destroy(); }
-}  // namespace EffectorScript
+void AttachToEntity(CAnimationEffectorEx& e, CEntity* parent) { e.AttachTo(parent); }
+void StopEffector(CAnimationEffectorEx& e) { e.Stop(); }
+void GoEffector(CAnimationEffectorEx& e) { e.Go(); }
+bool IsEffectorPaused(const CAnimationEffectorEx& e) { return e.IsPaused(); }
+void DestroyEffector(CAnimationEffectorEx& e) { e.Destroy(); }
+}  // namespace
 
 bool CAnimationEffectorEx::RegisterLuaClass() {
     using namespace luabind;
@@ -26,15 +27,15 @@ bool CAnimationEffectorEx::RegisterLuaClass() {
                   .def("SetAnimationTime", &CAnimationEffector::SetAnimationTime),
               class_<CAnimationEffectorEx, CAnimationEffector>("AnimationEffector")
                   .def(constructor<>())
-                  .def("AttachTo", &EffectorScript::AttachTo)
+                  .def("AttachTo", &AttachToEntity)
                   .def("SetMode", &CAnimationEffector::SetMode)
                   .def("SetKey", &CAnimationEffector::SetKey)
                   .def("Play", &CAnimationEffector::Play)
                   .def("Resume", &CAnimationEffector::Resume)
-                  .def("Stop", &EffectorScript::Stop)
-                  .def("Go", &EffectorScript::Go)
-                  .def("IsPaused", &EffectorScript::IsPaused)
-                  .def("Destroy", &EffectorScript::Destroy)
+                  .def("Stop", &StopEffector)
+                  .def("Go", &GoEffector)
+                  .def("IsPaused", &IsEffectorPaused)
+                  .def("Destroy", &DestroyEffector)
                   .def("SetLifeTime", &CAnimationEffectorEx::SetLifeTime)
                   .def("SetAnimationTime", &CAnimationEffectorEx::SetAnimationTime)
                   .def("PlayAt", &CAnimationEffectorEx::PlayAt)

@@ -1,20 +1,21 @@
 // "AutoRegAnimationEffector" and "CreateAnimationEffector". The entity manager owns
 // every such effector, also one made by the script constructor: the script's value
 // only points at it.
+#include "Tessel/AppKit/Effectors/AutoRegisterAnimationEffector.h"
+
 #include <luabind/luabind.hpp>
 
-#include "Tessel/AppKit/Effectors/AutoRegisterAnimationEffector.h"
 #include "Tessel/Core/ManagerOwnedPtr.h"
 #include "Tessel/Core/ScriptManager.h"
 
 namespace Tessel {
-namespace AutoEffectorScript {
+namespace {
 using QuorFramework::CEntity;
 
-void AttachTo(CAutoRegisterAnimationEffector& e, CEntity* parent) { e.AttachTo(parent); }
-void AttachToNamed(CAutoRegisterAnimationEffector& e, const std::string& name) { e.AttachToNamed(name); }
-void Detach(CAutoRegisterAnimationEffector& e) { e.Detach(); }
-}  // namespace AutoEffectorScript
+void AttachToEntity(CAutoRegisterAnimationEffector& e, CEntity* parent) { e.AttachTo(parent); }
+void AttachToName(CAutoRegisterAnimationEffector& e, const std::string& name) { e.AttachToNamed(name); }
+void DetachEffector(CAutoRegisterAnimationEffector& e) { e.Detach(); }
+}  // namespace
 
 bool CAutoRegisterAnimationEffector::RegisterLuaClass() {
     using namespace luabind;
@@ -22,9 +23,9 @@ bool CAutoRegisterAnimationEffector::RegisterLuaClass() {
     module(L)[class_<CAutoRegisterAnimationEffector, CAnimationEffectorEx,
                      ManagerOwnedPtr<CAutoRegisterAnimationEffector>>("AutoRegAnimationEffector")
                   .def(constructor<>())
-                  .def("AttachTo", &AutoEffectorScript::AttachTo)
-                  .def("AttachTo", &AutoEffectorScript::AttachToNamed)
-                  .def("Detach", &AutoEffectorScript::Detach),
+                  .def("AttachTo", &AttachToEntity)
+                  .def("AttachTo", &AttachToName)
+                  .def("Detach", &DetachEffector),
               // A plain pointer: the entity manager owns the result.
               def("CreateAnimationEffector", &CreateAnimationEffector)];
     return true;

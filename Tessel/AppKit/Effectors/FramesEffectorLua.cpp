@@ -1,8 +1,9 @@
 // "FramesEffector" (no constructor: scripts make one with "CreateFramesEffector",
 // which the entity manager owns).
+#include "Tessel/AppKit/Effectors/FramesEffector.h"
+
 #include <luabind/luabind.hpp>
 
-#include "Tessel/AppKit/Effectors/FramesEffector.h"
 #include "Tessel/AppKit/Entities/GameObjectBase.h"
 #include "Tessel/Core/ScriptManager.h"
 

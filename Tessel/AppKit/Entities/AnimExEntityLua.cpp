@@ -1,4 +1,5 @@
 #include "Tessel/AppKit/Entities/AnimExEntity.h"
+
 #include "Tessel/Core/Animation.h"
 #include "Tessel/Core/ScriptManager.h"
 #include "hgeanim.h"

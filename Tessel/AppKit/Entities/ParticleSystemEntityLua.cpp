@@ -1,9 +1,10 @@
 // "CParticleSystemEntity" and "CreateParticleSystemEntity". An entity made by the
 // script constructor belongs to the script, has no system and stays out of the entity
 // manager; the factory's belongs to the manager.
+#include "Tessel/AppKit/Entities/ParticleSystemEntity.h"
+
 #include <luabind/luabind.hpp>
 
-#include "Tessel/AppKit/Entities/ParticleSystemEntity.h"
 #include "Tessel/Core/ScriptManager.h"
 #include "hgeparticle.h"
 

@@ -1,4 +1,5 @@
 #include "Tessel/AppKit/Entities/SpriteExEntity.h"
+
 #include "Tessel/Core/ScriptManager.h"
 
 namespace Tessel {

@@ -1,5 +1,6 @@
-#include "Tessel/AppKit/Entities/GameObjectBase.h"
 #include "Tessel/AppKit/Screens/GameScreen.h"
+
+#include "Tessel/AppKit/Entities/GameObjectBase.h"
 #include "Tessel/Core/Animation.h"
 #include "Tessel/Core/ScriptManager.h"
 

@@ -17,6 +17,7 @@ int PushGlobal(lua_State* L) {
 // _G may raise for an unset name; that counts as not set).
 bool IsGlobalSet(const char* name) {
     lua_State* L = CScriptManager::GetLuaState();
+    if (!L) return false;  // after the script host's shut-down
     const int top = lua_gettop(L);
     lua_pushcfunction(L, &PushGlobal);
     lua_pushstring(L, name);

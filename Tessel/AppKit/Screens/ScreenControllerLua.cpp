@@ -1,4 +1,5 @@
 #include "Tessel/AppKit/Screens/ScreenController.h"
+
 #include "Tessel/AppKit/Screens/ScreenEx.h"
 #include "Tessel/Core/ScriptManager.h"
 

@@ -1,4 +1,5 @@
 #include "Tessel/AppKit/Screens/ScreenEntity.h"
+
 #include "Tessel/Core/ScriptManager.h"
 
 namespace Tessel {

@@ -1,7 +1,8 @@
+#include "Tessel/AppKit/Screens/ScreenEx.h"
+
 #include <stdexcept>
 
 #include "Tessel/AppKit/Entities/AnimExEntity.h"
-#include "Tessel/AppKit/Screens/ScreenEx.h"
 #include "Tessel/Core/ScriptManager.h"
 
 namespace Tessel {

@@ -21,13 +21,6 @@ namespace {
 // Helpers every script below uses. Actions report "<frame> fired <name>"; At(f, fn)
 // runs fn after frame f's entity pass.
 const char kPrelude[] = R"LUA(
-frame = 1
-local steps = {}
-function At(f, fn) steps[f] = fn end
-function OnFrame(f)
-  if steps[f] then steps[f]() end
-  frame = f + 1
-end
 function Action(name)
   local o = { name = name }
   function o:Fired() Emit(frame .. " fired " .. self.name) end

@@ -27,7 +27,6 @@ protected:
 // manager at the end of frame 1's pass, so frame 2 holds the first update.
 TEST_F(AnimationEffectorScene, DelayLifeWindowAndPlayAtByFrame) {
     ScriptApp app = SceneApp(27);
-
     app.script = R"(
         delayed = CreateAutoRegisterEntity()
         local e = CreateAnimationEffector()
@@ -68,7 +67,6 @@ TEST_F(AnimationEffectorScene, DelayLifeWindowAndPlayAtByFrame) {
 
 TEST_F(AnimationEffectorScene, ScriptConstructorsOwnershipAndAttachingByName) {
     ScriptApp app = SceneApp(4);
-
     app.setup = [](TestApp& a) {
         InstallGameObjects(a);
         luabind::module(Tessel::CScriptManager::GetLuaState())[luabind::def("LiveEntities", &LiveEntities)];

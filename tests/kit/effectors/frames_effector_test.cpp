@@ -53,7 +53,6 @@ protected:
 
 TEST_F(FramesEffectorScene, ModeTableAsFrameSequences) {
     ScriptApp app = SceneApp(29);  // 28 updates
-
     app.script = std::string(kSceneLib) + R"(
         for _, mode in ipairs({0, 1, 4, 5, 8, 9, 12, 13, 2}) do
             Drive('mode' .. mode, mode, {{0, 0}, {1, 8}})
@@ -88,7 +87,6 @@ TEST_F(FramesEffectorScene, ModeTableAsFrameSequences) {
 
 TEST_F(FramesEffectorScene, SingleKeysEqualFramesAndKeysOutsideTheAnimation) {
     ScriptApp app = SceneApp(11);  // 10 updates
-
     app.script = std::string(kSceneLib) + R"(
         -- One key is both ends: every mode stops on reaching it.
         Drive('single0', 0, {{0.5, 4}})

@@ -15,16 +15,6 @@ using namespace qfscript;
 
 namespace {
 
-const char kPrelude[] = R"LUA(
-frame = 1
-local steps = {}
-function At(f, fn) steps[f] = fn end
-function OnFrame(f)
-  if steps[f] then steps[f]() end
-  frame = f + 1
-end
-)LUA";
-
 const uint32_t kBlack = 0xFF000000u;
 const uint32_t kWhite = 0xFFFFFFFFu;
 const uint32_t kRed = 0xFFFF0000u;
@@ -49,7 +39,7 @@ protected:
     }
     ScriptApp App(const std::string& script, int frames) {
         ScriptApp app;
-        app.script = std::string(kPrelude) + script;
+        app.script = script;
         app.frames = frames;
         app.resources = kResources;
         return app;

@@ -24,13 +24,6 @@ using Tessel::CScreenEx;
 namespace {
 
 const char kPrelude[] = R"LUA(
-frame = 1
-local steps = {}
-function At(f, fn) steps[f] = fn end
-function OnFrame(f)
-  if steps[f] then steps[f]() end
-  frame = f + 1
-end
 function Screen(name)
   local s = CreateScreen() s:SetName(name)
   return s

@@ -36,8 +36,9 @@ protected:
         engine->m_saveFolder = dir.Path();
         engine->m_pEntityManager = new EntityManager();
         engine->m_pAudioManager = new AudioManager();
-        // As the application does: Lua closes after the entities, before the sound.
-        engine->m_afterEntityManagerDestroyed = [] { CScriptManager::Shutdown(); };
+        // As the application does: Lua closes after the entities, before the sound (reset,
+        // not shut down for good: the next test needs a fresh host).
+        engine->m_afterEntityManagerDestroyed = [] { CScriptManager::Reset(); };
         audio = engine->m_pAudioManager;
         manager = engine->m_pEntityManager;
         ASSERT_TRUE(audio->OpenDevice()) << "the null device must open";
