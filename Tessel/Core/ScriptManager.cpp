@@ -299,7 +299,17 @@ CScriptManager::~CScriptManager() {
     m_state = nullptr;
 }
 
+CScriptManager::LocaleScope::LocaleScope() {
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    if (c) m_previous = uselocale(c);
+}
+
+CScriptManager::LocaleScope::~LocaleScope() {
+    if (m_previous) uselocale(m_previous);
+}
+
 void CScriptManager::DoFile(const std::string& path) {
+    LocaleScope cLocale;
     lua_State* L = GetLuaState();
     if (!L) return;
     StackGuard guard(L);
@@ -309,6 +319,7 @@ void CScriptManager::DoFile(const std::string& path) {
 }
 
 void CScriptManager::DoString(const std::string& chunk) {
+    LocaleScope cLocale;
     lua_State* L = GetLuaState();
     if (!L) return;
     StackGuard guard(L);

@@ -15,6 +15,8 @@
 // a protected call, so a nil object or a failing __index ends the process.
 #pragma once
 
+#include <locale.h>
+
 #include <lua.hpp>
 #include <luabind/luabind.hpp>
 #include <luabind/object.hpp>
@@ -94,6 +96,21 @@ private:
     CScriptManager(const CScriptManager&) = delete;
     CScriptManager& operator=(const CScriptManager&) = delete;
 
+    // Lua formats and reads numbers with the C library in the calling thread's locale.
+    // A library may switch the process to the user's locale, where 0.5 is written
+    // "0,5" and "0.5" no longer reads as a number; so scripts run in the C locale on
+    // their thread, and the thread gets back the locale it had.
+    class LocaleScope {
+    public:
+        LocaleScope();
+        ~LocaleScope();
+        LocaleScope(const LocaleScope&) = delete;
+        LocaleScope& operator=(const LocaleScope&) = delete;
+
+    private:
+        locale_t m_previous = nullptr;
+    };
+
     // Restores the stack top it found.
     struct StackGuard {
         lua_State* L;
@@ -152,6 +169,7 @@ R CScriptManager::ConvertTop(lua_State* L) {
 
 template <class R, class PushF>
 R CScriptManager::Call(PushF& pushCallee) {
+    LocaleScope cLocale;
     lua_State* L = GetLuaState();
     if (!L) return R();
     StackGuard guard(L);

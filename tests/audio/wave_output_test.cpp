@@ -2,18 +2,14 @@
 // generated tones, and the recording is read back after the device closes.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-#include <unistd.h>
 #include <ostream>
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
-
-#include <boost/filesystem.hpp>
 
 #include "AudioTestSupport.h"
 #include "engine/Audio/AudioManager.h"
+#include "wave_recorder.h"
 
 using namespace audiotest;
 using QuorFramework::AudioManager;
@@ -21,30 +17,8 @@ using QuorFramework::CSoundTrack;
 
 namespace {
 
-// The writer's configuration, set up before OpenAL Soft starts (one per process).
-struct WaveSetup {
-    std::string folder;
-    std::string recording;
-    WaveSetup() {
-        folder = "/tmp/qf_audio_wave_" + std::to_string(::getpid());
-        boost::filesystem::create_directories(folder);
-        recording = folder + "/mix.wav";
-        std::ofstream(folder + "/alsoft.conf") << "[general]\nfrequency = 48000\nchannels = stereo\n"
-                                                  "output-limiter = false\ndither = false\nhrtf = false\n"
-                                                  "[wave]\nfile = "
-                                               << recording << "\n";
-        ::setenv("ALSOFT_DRIVERS", "wave", 1);
-        ::setenv("ALSOFT_CONF", (folder + "/alsoft.conf").c_str(), 1);
-    }
-    ~WaveSetup() {
-        boost::system::error_code ec;
-        boost::filesystem::remove_all(folder, ec);
-    }
-};
-const WaveSetup& Wave() {
-    static WaveSetup setup;
-    return setup;
-}
+// The writer is set up before OpenAL Soft starts (one per process).
+const qfsupport::WaveRecorder& Wave() { return qfsupport::WaveRecorder::Process(); }
 const bool kSetUpEarly = (Wave(), true);
 
 struct Stopwatch {
@@ -65,7 +39,7 @@ protected:
     // Closes the device (so the writer finishes its file) and reads what it wrote.
     Recording Finish() {
         device_.reset();
-        Recording r = ReadRecording(Wave().recording);
+        Recording r = ReadRecording(Wave().Recording());
         EXPECT_TRUE(r.ok);
         EXPECT_EQ(r.rate, 48000);
         return r;

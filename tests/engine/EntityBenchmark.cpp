@@ -79,7 +79,8 @@ std::vector<SpriteLike*> Build(EntityManager& m, int count) {
 
 struct Figures {
     double update, render, bareUpdate, bareRender, draw;
-    long allocations, drawAllocations, sorts;
+    double allocations, drawAllocations;  // per frame
+    long sorts;
 };
 
 Figures Measure(CEngine& engine, int count, bool canDraw) {
@@ -102,7 +103,7 @@ Figures Measure(CEngine& engine, int count, bool canDraw) {
     auto t1 = Clock::now();
     for (int i = 0; i < frames; ++i) m->Render();
     auto t2 = Clock::now();
-    f.allocations = (g_allocations - allocBefore) / frames;
+    f.allocations = double(g_allocations - allocBefore) / frames;
     f.update = NsPerEntity(t1 - t0, frames, count);
     f.render = NsPerEntity(t2 - t1, frames, count);
     f.sorts = m->GetSortCount() - sortsBefore;
@@ -140,7 +141,7 @@ Figures Measure(CEngine& engine, int count, bool canDraw) {
         t0 = Clock::now();
         for (int i = 0; i < drawFrames; ++i) frame();
         t1 = Clock::now();
-        f.drawAllocations = (g_allocations - allocBefore) / drawFrames;
+        f.drawAllocations = double(g_allocations - allocBefore) / drawFrames;
         f.draw = NsPerEntity(t1 - t0, drawFrames, count);
         SpriteLike::draw = false;
     }
@@ -169,7 +170,7 @@ int main() {
                 "ratio", "frame+draw", "allocs", "draw allocs");
     for (int count : {1000, 10000, 100000}) {
         Figures f = Measure(engine, count, canDraw);
-        std::printf("%9d %9.2f %9.2f %9.2f %9.2f %9.2f %9.2f %11.2f %7ld %11ld\n", count, f.update, f.bareUpdate,
+        std::printf("%9d %9.2f %9.2f %9.2f %9.2f %9.2f %9.2f %11.2f %7.3f %11.3f\n", count, f.update, f.bareUpdate,
                     f.update / f.bareUpdate, f.render, f.bareRender, f.render / f.bareRender, f.draw, f.allocations,
                     f.drawAllocations);
         if (f.sorts != 0) std::printf("  (the render list was sorted %ld times in steady state)\n", f.sorts);

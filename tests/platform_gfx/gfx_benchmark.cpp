@@ -2,9 +2,12 @@
 // the same run:
 //  - quads per second through Gfx_RenderQuad, 10 000 sprites a frame on one texture and
 //    on 8 alternating textures, against plain OpenGL drawing the same vertices with one
-//    buffer upload and one draw per batch (the same batches);
+//    buffer upload and one draw per batch (the same batches). The two sides take turns
+//    over several short runs, so a busy machine's pauses do not land on one side only;
 //  - megapixels per second of Texture_Load on PNG and JPEG files against libpng and
-//    libjpeg decoding the same files (read from disk the same way).
+//    libjpeg decoding the same files (read from disk the same way), and with the GL
+//    upload counted: Texture_Load plus the renderer's upload at the first draw, against
+//    the library's decode plus a plain glTexImage2D of the same pixels.
 // Prints the figures and the ratios. Not a test: nothing here fails on a slow machine.
 #include <epoxy/gl.h>
 #include <png.h>
@@ -33,6 +36,11 @@ using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
 constexpr int kSprites = 10000;
 constexpr int kTextures = 8;
 constexpr int kSpriteSize = 16;
@@ -59,7 +67,7 @@ Scene MakeScene(const HTEXTURE* textures, int textureCount) {
 }
 
 // --- our renderer ---
-double OursQuadsPerSecond(HGE* hge, const Scene& scene, int frames) {
+double OursQuadsPerSecond(HGE* hge, const Scene& scene, int frames, int warmup) {
     auto frame = [&] {
         hge->Gfx_BeginScene();
         hge->Gfx_Clear(0xFF000000);
@@ -67,7 +75,7 @@ double OursQuadsPerSecond(HGE* hge, const Scene& scene, int frames) {
         hge->Gfx_EndScene();
         glFinish();
     };
-    for (int i = 0; i < 3; ++i) frame();
+    for (int i = 0; i < warmup; ++i) frame();
     const auto t0 = Clock::now();
     for (int i = 0; i < frames; ++i) frame();
     return double(kSprites) * frames / Seconds(t0, Clock::now());
@@ -145,7 +153,7 @@ public:
 
     // textureOf: which of the baseline's textures each quad uses (the renderer's batching
     // rules: a new batch on a texture change or after 1000 quads).
-    double QuadsPerSecond(const Scene& scene, const std::vector<int>& textureOf, int frames) {
+    double QuadsPerSecond(const Scene& scene, const std::vector<int>& textureOf, int frames, int warmup) {
         SaveState();
         glUseProgram(program_);
         glBindVertexArray(vao_);
@@ -189,12 +197,59 @@ public:
             SDL_GL_SwapWindow(window_);
             glFinish();
         };
-        for (int i = 0; i < 3; ++i) frame();
+        for (int i = 0; i < warmup; ++i) frame();
         const auto t0 = Clock::now();
         for (int i = 0; i < frames; ++i) frame();
         const double rate = double(kSprites) * frames / Seconds(t0, Clock::now());
         RestoreState();
         return rate;
+    }
+
+    // A new texture made of the pixels, then two draws of a small quad with it: the time
+    // of the upload with the first draw, and of the second draw (seconds), as the
+    // renderer's upload is timed. bgra: the pixels go up as GL_BGRA words (the driver
+    // converts them); otherwise as RGBA bytes that a swizzle reads back in order.
+    std::pair<double, double> UploadAtFirstDraw(const std::vector<uint32_t>& px, int w, int h, bool bgra) {
+        SaveState();
+        glUseProgram(program_);
+        glBindVertexArray(vao_);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+        glActiveTexture(GL_TEXTURE0);
+        glBindSampler(0, 0);
+        glDisable(GL_SCISSOR_TEST);
+        glDisable(GL_DEPTH_TEST);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+        glViewport(0, 0, 1024, 768);
+        const hgeVertex quad[4] = {{0, 0, 0.5f, 0xFFFFFFFF, 0, 0, 0, 0},
+                                   {4, 0, 0.5f, 0xFFFFFFFF, 1, 0, 0, 0},
+                                   {4, 4, 0.5f, 0xFFFFFFFF, 1, 1, 0, 0},
+                                   {0, 4, 0.5f, 0xFFFFFFFF, 0, 1, 0, 0}};
+        glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STREAM_DRAW);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glFinish();
+        const auto t0 = Clock::now();
+        GLuint t = 0;
+        glGenTextures(1, &t);
+        glBindTexture(GL_TEXTURE_2D, t);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        if (bgra) {
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, px.data());
+        } else {
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_BLUE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_RED);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        }
+        glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
+        glFinish();
+        const auto t1 = Clock::now();
+        glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
+        glFinish();
+        const auto t2 = Clock::now();
+        glDeleteTextures(1, &t);
+        RestoreState();
+        return {Seconds(t0, t1), Seconds(t1, t2)};
     }
 
 private:
@@ -251,8 +306,9 @@ std::string ReadAll(const std::string& path) {
     return data;
 }
 
-// libpng alone: read the file, decode to BGRA into a new buffer.
-size_t LibpngDecode(const std::string& path) {
+// libpng alone: read the file, decode to BGRA into a new buffer (handed to keep when
+// given). The pixel count, 0 on failure.
+size_t LibpngDecode(const std::string& path, std::vector<uint32_t>* keep) {
     const std::string data = ReadAll(path);
     png_image img;
     std::memset(&img, 0, sizeof img);
@@ -262,11 +318,12 @@ size_t LibpngDecode(const std::string& path) {
     const size_t n = size_t(img.width) * img.height;
     std::unique_ptr<uint32_t[]> out(new uint32_t[n]);
     if (!png_image_finish_read(&img, nullptr, out.get(), 0, nullptr)) return 0;
+    if (keep) keep->assign(out.get(), out.get() + n);
     return n;
 }
 
-// libjpeg alone: read the file, decode to BGRA into a new buffer.
-size_t LibjpegDecode(const std::string& path) {
+// libjpeg alone, the same way.
+size_t LibjpegDecode(const std::string& path, std::vector<uint32_t>* keep) {
     const std::string data = ReadAll(path);
     jpeg_decompress_struct c;
     jpeg_error_mgr err;
@@ -284,6 +341,7 @@ size_t LibjpegDecode(const std::string& path) {
     }
     jpeg_finish_decompress(&c);
     jpeg_destroy_decompress(&c);
+    if (keep) keep->assign(out.get(), out.get() + n);
     return n;
 }
 
@@ -373,30 +431,35 @@ int main(int argc, char** argv) {
         pixels[t].assign(p, p + 32 * 32);
         hge->Texture_Unlock(textures[t]);
     }
+    PlainGl plain(impl->Window(), pixels, 32);
     {
-        PlainGl plain(impl->Window(), pixels, 32);
-        const int frames = 10;
-        std::printf("\n%d sprites of %dx%d pixels a frame, best of 5 runs of %d frames each\n", kSprites, kSpriteSize,
-                    kSpriteSize, frames);
+        const int frames = 5, rounds = 9;
+        std::printf("\n%d sprites of %dx%d pixels a frame; %d rounds of %d frames a side, taking turns (medians)\n",
+                    kSprites, kSpriteSize, kSpriteSize, rounds, frames);
         for (int textureCount : {1, kTextures}) {
             if (!wanted(textureCount == 1 ? "quads1" : "quads8")) continue;
             Scene scene = MakeScene(textures, textureCount);
             std::vector<int> textureOf(kSprites);
             for (int i = 0; i < kSprites; ++i) textureOf[size_t(i)] = i % textureCount;
             impl->Gfx()->Stats() = qfgl::GfxStats();
-            double ours = OursQuadsPerSecond(hge, scene, frames);
-            const double batches = double(impl->Gfx()->Stats().drawCalls) / (frames + 3);
-            double base = plain.QuadsPerSecond(scene, textureOf, frames);
-            // Alternate a few times and keep each side's best, so a busy machine's pauses
-            // do not decide the ratio.
-            for (int rep = 0; rep < 4; ++rep) {
-                base = std::max(base, plain.QuadsPerSecond(scene, textureOf, frames));
-                ours = std::max(ours, OursQuadsPerSecond(hge, scene, frames));
+            OursQuadsPerSecond(hge, scene, 2, 0);
+            const double batches = double(impl->Gfx()->Stats().drawCalls) / 2;
+            plain.QuadsPerSecond(scene, textureOf, 0, 2);
+            // The load of a shared machine swings the rate of both sides by more than the
+            // gap between them, and in phases: each round runs the two one after the other,
+            // and the figures are the medians over the rounds.
+            std::vector<double> oursRuns, baseRuns, paired;
+            for (int round = 0; round < rounds; ++round) {
+                oursRuns.push_back(OursQuadsPerSecond(hge, scene, frames, 1));
+                baseRuns.push_back(plain.QuadsPerSecond(scene, textureOf, frames, 1));
+                paired.push_back(oursRuns.back() / baseRuns.back());
             }
             std::printf(
-                "%d texture%s (%.0f draw calls a frame): Gfx_RenderQuad %.2f M quads/s, plain GL %.2f M quads/s, "
-                "ratio %.2f (target >= 0.80)\n",
-                textureCount, textureCount > 1 ? "s alternating" : "", batches, ours / 1e6, base / 1e6, ours / base);
+                "%d texture%s (%.0f draw calls a frame): Gfx_RenderQuad %.3f M quads/s, plain GL %.3f M quads/s, "
+                "ratio %.2f (target >= %.2f; the rounds' ratios from %.2f to %.2f)\n",
+                textureCount, textureCount > 1 ? "s alternating" : "", batches, Median(oursRuns) / 1e6,
+                Median(baseRuns) / 1e6, Median(paired), textureCount > 1 ? 0.8 : 0.9,
+                *std::min_element(paired.begin(), paired.end()), *std::max_element(paired.begin(), paired.end()));
         }
     }
 
@@ -416,9 +479,10 @@ int main(int argc, char** argv) {
         size, size);
     struct Format {
         const char* name;
+        const char* library;
         std::string path;
-        size_t (*library)(const std::string&);
-    } formats[] = {{"PNG", png, LibpngDecode}, {"JPEG", jpg, LibjpegDecode}};
+        size_t (*decode)(const std::string&, std::vector<uint32_t>*);
+    } formats[] = {{"PNG", "libpng", png, LibpngDecode}, {"JPEG", "libjpeg", jpg, LibjpegDecode}};
     for (const Format& f : formats) {
         if (!wanted(f.name[0] == 'P' ? "png" : "jpeg")) continue;
         const int rounds = 8;
@@ -428,12 +492,28 @@ int main(int argc, char** argv) {
             hge->Texture_Free(t);
             return n;
         };
-        // The GL upload, made at a texture's first draw: a small scene (into a render
-        // target, so no present) drawing a freshly loaded texture, against the same scene
-        // drawing it again. Each side's fastest of several runs.
+        auto libLoad = [&]() -> size_t { return f.decode(f.path, nullptr); };
+        double ours = 0, lib = 0;
+        for (int rep = 0; rep < 4; ++rep) {
+            ours = std::max(ours, MegapixelsPerSecond(ourLoad, rounds));
+            lib = std::max(lib, MegapixelsPerSecond(libLoad, rounds));
+        }
+
+        // The renderer's upload, made at a texture's first draw: a small scene (into a
+        // render target, so no present) drawing a freshly loaded texture, against the same
+        // scene drawing it again. The plain one: glTexImage2D of the library's pixels and
+        // the same two draws, in whichever of the two plain forms this driver takes
+        // faster. Each one's fastest of several runs, taking turns.
+        std::vector<uint32_t> decoded;
+        f.decode(f.path, &decoded);
         HTARGET target = hge->Target_Create(64, 64, false);
         double firstDraw = 1e9, againDraw = 1e9;
-        auto timeUpload = [&]() {
+        std::pair<double, double> plainBgra{1e9, 1e9}, plainRgba{1e9, 1e9};
+        auto keepFastest = [](std::pair<double, double>& best, std::pair<double, double> run) {
+            best.first = std::min(best.first, run.first);
+            best.second = std::min(best.second, run.second);
+        };
+        for (int rep = 0; rep < 10; ++rep) {
             HTEXTURE t = hge->Texture_Load(f.path.c_str());
             hgeQuad q;
             hgeQuadInit(q);
@@ -451,23 +531,25 @@ int main(int argc, char** argv) {
                 *best = std::min(*best, Seconds(t0, Clock::now()));
             }
             hge->Texture_Free(t);
-        };
-        auto libLoad = [&]() -> size_t { return f.library(f.path); };
-        double ours = 0, lib = 0, upload = 1e9;
-        for (int rep = 0; rep < 4; ++rep) {
-            ours = std::max(ours, MegapixelsPerSecond(ourLoad, rounds));
-            lib = std::max(lib, MegapixelsPerSecond(libLoad, rounds));
+            keepFastest(plainBgra, plain.UploadAtFirstDraw(decoded, size, size, true));
+            keepFastest(plainRgba, plain.UploadAtFirstDraw(decoded, size, size, false));
         }
-        for (int rep = 0; rep < 10; ++rep) timeUpload();
         hge->Target_Free(target);
-        upload = std::max(0.0, firstDraw - againDraw);
-        const char* library = f.name[0] == 'P' ? "libpng" : "libjpeg";
+        const double upload = std::max(0.0, firstDraw - againDraw);
+        const double bgraUpload = std::max(0.0, plainBgra.first - plainBgra.second);
+        const double rgbaUpload = std::max(0.0, plainRgba.first - plainRgba.second);
+        const double plainUpload = std::min(bgraUpload, rgbaUpload);
         const double mp = double(size) * size / 1e6;
-        const double withUpload = mp / (mp / ours + upload);
+        const double oursWithUpload = mp / (mp / ours + upload);
+        const double libWithUpload = mp / (mp / lib + plainUpload);
         std::printf("%-4s: Texture_Load %.1f MP/s, %s alone %.1f MP/s, ratio %.2f (target >= 0.90)\n", f.name, ours,
-                    library, lib, ours / lib);
-        std::printf("      GL upload at the first draw %.2f ms; Texture_Load with it %.1f MP/s, ratio %.2f\n",
-                    upload * 1e3, withUpload, withUpload / lib);
+                    f.library, lib, ours / lib);
+        std::printf(
+            "      upload at the first draw: the renderer's %.2f ms, plain glTexImage2D %.2f ms (BGRA words %.2f ms, "
+            "RGBA bytes %.2f ms)\n",
+            upload * 1e3, plainUpload * 1e3, bgraUpload * 1e3, rgbaUpload * 1e3);
+        std::printf("      with the upload: Texture_Load %.1f MP/s, %s + glTexImage2D %.1f MP/s, ratio %.2f\n",
+                    oursWithUpload, f.library, libWithUpload, oursWithUpload / libWithUpload);
     }
 
     for (HTEXTURE t : textures) hge->Texture_Free(t);
