@@ -48,6 +48,12 @@ function BuildLevel(level)
   Emit(string.format("%s at %g %g z %g angle %.4f scale %g %g", again:GetName(), again:GetX(), again:GetY(),
                      again:GetZ(), again:GetAngle(), again:GetScaleX(), again:GetScaleY()))
   Emit("has coin " .. tostring(play_field:HasObject("coin")) .. ", other " .. tostring(play_field:HasObject("other")))
+  local limits = {string.format("%g", first:GetMaxOpacity())}
+  for _, v in ipairs({1.5, -0.5, 0.25}) do
+    again:SetMaxOpacity(v)
+    limits[#limits + 1] = string.format("%g", again:GetMaxOpacity())
+  end
+  Emit("max opacity " .. table.concat(limits, " "))
   Emit("other " .. tostring(play_field:GetObject("other")))
   play_field:DeleteObject("other")
   play_field:DeleteObject("coin")
@@ -60,6 +66,7 @@ StartTestLevel()
     const std::vector<std::string> want = {
         "coin at 100 120 z 3 angle 1.5708 scale 2 1",  // degrees made radians
         "has coin true, other false",
+        "max opacity 1 1 0 0.25",  // 1 at first, kept in [0, 1]
         "other nil",
         "after delete false",
     };
