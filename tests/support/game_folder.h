@@ -1,7 +1,8 @@
 // A small game folder of a test's own (its scripts, resource script, text table and,
-// when asked, the sample's fonts), and the real game run on it headless: either the
-// program itself (RunGame) or the game application in a forked child (InGame). The save
-// folder lies below a scratch XDG_DATA_HOME inside the folder.
+// when asked, the sample's fonts or the whole sample game), and the real game run on it
+// headless: the program itself (RunGame, QF_QUOR names it) or the game application in a
+// forked child (InGame). The save folder lies below a scratch XDG_DATA_HOME inside the
+// folder. For tests that link qf_game.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,9 +15,11 @@
 #include <vector>
 
 #include "child_process.h"
+#include "engine/Core/Helpers.h"
 #include "file_text.h"
 #include "program_run.h"
 #include "qf_files.h"
+#include "src/Base/GameApp.h"
 #include "temp_dir.h"
 
 namespace qfgame {
@@ -64,6 +67,13 @@ public:
     }
     // GameInit.lua: the prelude, then the test's text.
     void SetGameInit(const std::string& text) const { Write("data/Scripts/GameInit.lua", kPrelude + text); }
+    // The repo's sample game over the folder's own files.
+    void CopySample() const {
+        std::filesystem::copy(
+            std::filesystem::path(QF_SOURCE_DIR) / "sample", dir_.folder(),
+            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+        qf::InvalidateDirectoryCache();
+    }
     void CopySampleFonts() const {
         const std::filesystem::path from = std::filesystem::path(QF_SOURCE_DIR) / "sample/data/FontUnicode";
         std::filesystem::create_directories(dir_ / "data/FontUnicode");
@@ -120,6 +130,33 @@ inline qfsupport::Env GameEnv(const GameFolder& folder, const RunOptions& option
 // The game program on the folder.
 inline qfsupport::ProgramOutput RunGame(const GameFolder& folder, const RunOptions& options = RunOptions()) {
     return qfsupport::RunProgram(QF_QUOR, folder.path(), GameEnv(folder, options));
+}
+
+struct GameChild {
+    int exitCode = -1;
+    std::string results;  // what the body wrote
+    std::string out;      // the child's standard output (what the scripts printed)
+    std::string err;
+};
+
+// The game application made and started in a forked child as the program does, then
+// body (which may run the main loop); the application is destroyed after it.
+inline GameChild InGame(const GameFolder& folder, const RunOptions& options,
+                        const std::function<void(GameApp&, std::ostream&)>& body) {
+    const std::string outFile = folder / "stdout.txt";
+    const qfsupport::ChildOutput child =
+        qfsupport::RunInChild(folder.path(), GameEnv(folder, options), [&](std::ostream& results) {
+            if (!std::freopen(outFile.c_str(), "w", stdout)) return 97;
+            if (!CheckDisplay(1024, 768)) return 1;
+            {
+                GameApp app;
+                if (!app.Init()) return 2;
+                body(app, results);
+            }
+            std::fflush(stdout);
+            return 0;
+        });
+    return GameChild{child.exitCode, child.results, qfsupport::ReadAll(outFile), child.err};
 }
 
 // The lines the scripts printed.
