@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/base/game_folder_fixture.h"
+#include "game_folder.h"
 #include "level_fixture.h"
 
 using qfgame::GameFolder;
