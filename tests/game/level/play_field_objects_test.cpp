@@ -112,6 +112,32 @@ At(10, function() play_field:SetTool("") ; Emit(frame .. " tool '" .. play_field
     EXPECT_EQ(run.lines, want);
 }
 
+// Putting the tool back after the inventory let it go, and selecting a name that is no
+// tool: both leave the inventory as it is.
+TEST_F(PlayFieldObjects, SetToolWithAToolThatIsGone) {
+    const char script[] = R"LUA(
+LOGGED = {OnSetTool = true}
+function BuildLevel(level)
+  local saw = play_field:CreateObject("saw", CreateAnimationByTextureName("square.png"), 600, 300, 1, 0, 1, 1)
+  play_field:OnToolFound("saw", saw, nil)
+end
+StartTestLevel()
+At(3, function()
+  local saw = INVENTORY:GetObject("saw")
+  play_field:SetTool("saw")
+  INVENTORY:RemoveTool("saw")
+  play_field:SetTool("")
+  play_field:SetTool("hammer")
+  Emit(frame .. " tool '" .. play_field:GetTool() .. "' saw layer " .. saw:GetLayer() .. " tools " ..
+       INVENTORY:GetNTools() .. " hammer " .. tostring(INVENTORY:IsTool("hammer")))
+end)
+)LUA";
+    ScriptRun run = RunScript(dir, LevelApp(script, 3));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.lines, (std::vector<std::string>{"3 OnSetTool saw", "3 tool '' saw layer 1 tools 0 hammer false"}));
+    EXPECT_NE(run.html.find("CPlayField::SetTool: there is no tool \"hammer\"."), std::string::npos);
+}
+
 TEST_F(PlayFieldObjects, AFoundObjectIsFoundOnceAndNoOtherScreensObjectIsFound) {
     const char script[] = R"LUA(
 LOGGED = {OnObjectFound = true, OnObjectMouseLeave = true, OnLastItemFound = true}
