@@ -122,6 +122,7 @@ void CPanel::GoPart(const std::string& name) {
 
 void CPanel::Update(float dt) {
     Tessel::CScreenEx::Update(dt);
+    UpdateHeldSlides(dt);
 
     if (m_delay > 0.0f) SetDelayTimer(dt < m_delay ? m_delay - dt : 0.0f);
 

@@ -114,6 +114,9 @@ private:
     void SetPartVisible(const std::string& name, bool visible);
     void StopPart(const std::string& name);
     void GoPart(const std::string& name);
+    // The slides of parts that are stopped themselves (the recharge stops the buttons),
+    // which the entity pass skips: they go on with the panel's own time.
+    void UpdateHeldSlides(float dt);
     // Clips "timer_back2" to the part of the picture that has filled up.
     void ClipTimerPicture(float fraction);
     // The current player's "HintTimer".

@@ -164,6 +164,19 @@ void SlideSidesIn(CMoveBatch& moves, float distance) {
 
 }  // namespace
 
+void CPanel::UpdateHeldSlides(float dt) {
+    // Only while the panel itself runs (this is its update): a part that is paused then
+    // was stopped on its own, and a slide of its layout must not wait for it.
+    for (size_t i = 0; i < m_objects.size(); ++i) {
+        CGameObjectBase* part = m_objects[i];
+        if (!part->IsPaused()) continue;
+        const std::vector<QuorFramework::CEntity*>& children = part->GetChildren();
+        for (size_t k = 0; k < children.size(); ++k)
+            if (CPartMove* move = dynamic_cast<CPartMove*>(children[k]))
+                if (!move->IsDestroyed()) move->Update(dt);
+    }
+}
+
 void CPanel::SetMode(EPanelMode mode) {
     const EPanelMode old = m_mode;
     if (mode == old) return;

@@ -153,8 +153,46 @@ inline void WriteGameFolder(const TempDir& dir) {
     qfapp::WriteAll(dir / "data/FontUnicode/items_active.fnt", FontText(12));
 }
 
+// The panel "NewPanel" made last (the entity manager owns it).
+inline CPanel*& LastPanel() {
+    static CPanel* panel = nullptr;
+    return panel;
+}
+
 // A panel without a level: what the panel does by itself (its timer, modes and parts).
-inline CPanel* NewPanel() { return new CPanel(nullptr); }
+inline CPanel* NewPanel() { return LastPanel() = new CPanel(nullptr); }
+
+inline std::string Num(float v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", v);
+    return text;
+}
+
+// Where the parts that modes move stand, what is shown, and what the mode switched:
+//   x of the sides | y of the lowered group | the comics' opacity | parts: v visible, i made
+//   invisible, h hidden | the task texts shown, the mini-game, the delay, the parts the
+//   pick skips | the cornice picture's hot spot y
+inline std::string Layout(CPanel& panel) {
+    std::string out;
+    for (const char* name : {"left", "button_l_hint", "button_down_l", "button_r", "right", "button_down_r"})
+        out += (out.empty() ? "" : " ") + Num(panel.GetObject(name)->GetX());
+    out += " |";
+    for (const char* name : {"background_comics", "Shadow", "drop_curtain", "background"})
+        out += " " + Num(panel.GetObject(name)->GetY());
+    out += " | " + Num(panel.GetObject("background_comics")->GetOpacity()) + " |";
+    for (const char* name : {"background", "background_comics", "drop_curtain", "cornice", "button_l_inventory",
+                             "button_l_hint", "button_l_skip", "button_down_l", "button_down_r", "button_help"}) {
+        Tessel::CGameObjectBase* part = panel.GetObject(name);
+        out += part->IsHidden() ? " h" : part->IsVisible() ? " v" : " i";
+    }
+    out += std::string(" | ") + (panel.AreTaskTextsVisible() ? "texts" : "notexts") +
+           (panel.IsInMiniGame() ? " minigame" : "") + " " + Num(panel.GetDelayTimer()) + " skips";
+    for (const char* name : {"button_l_hint", "button_l_inventory", "button_l_skip", "button_r"})
+        if (panel.IsIgnoredOnTestPoint(name)) out += std::string(" ") + name;
+    float hx = 0.0f, hy = 0.0f;
+    panel.GetObject("cornice")->GetAnimation().GetHotSpot(&hx, &hy);
+    return out + " | " + Num(hy);
+}
 
 // The player made current before the script runs; its play mode, when given, is stored
 // as "ChosedPlayMode".
