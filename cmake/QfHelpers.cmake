@@ -86,17 +86,22 @@ function(qf_library name)
   endif()
 endfunction()
 
-# qf_gtest(<name> SOURCES <file>... LIBS <lib>... [PROPERTIES <ctest property> <value>...])
+# qf_gtest(<name> [LUA] SOURCES <file>... LIBS <lib>... [PROPERTIES <ctest property> <value>...])
+# LUA: the target compiles against the one shared precompiled header of luabind and
+# GoogleTest (tests/CMakeLists.txt); a copy per target would cost about 650 MB a build.
 function(qf_gtest name)
   if(NOT QF_TESTS)
     return()
   endif()
-  cmake_parse_arguments(A "" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(A "LUA" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
   add_executable(${name} ${A_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/test_env.cpp)
   target_compile_options(${name} PRIVATE ${QF_WARNINGS})
   target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
   target_compile_definitions(${name} PRIVATE QF_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  if(A_LUA AND TARGET qf_test_lua_pch)
+    target_precompile_headers(${name} REUSE_FROM qf_test_lua_pch)
+  endif()
   # The headless defaults come from tests/support/test_env.cpp; the environment
   # property holds at most one entry, as discovered tests pass properties on flat.
   set(env "QF_TEST=1")
@@ -123,6 +128,7 @@ function(qf_fuzzer name)
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(${name} PRIVATE ${A_LIBS})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
   set_property(GLOBAL APPEND PROPERTY QF_FUZZERS ${name})
 endfunction()
 

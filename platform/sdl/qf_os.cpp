@@ -195,7 +195,21 @@ std::vector<DisplayMode> GetDisplayModes() {
 }
 
 bool IsDisplayReachable() {
-    return WithVideo([] { return SDL_GetNumVideoDisplays() > 0; });
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    const bool named = asked && *asked;
+    // Without a window system to name, SDL's probes find none (and print their own
+    // complaints on the way).
+    if (!Hooks().headless && !named && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) return false;
+    return WithVideo([asked] {
+        if (SDL_GetNumVideoDisplays() <= 0) return false;
+        if (Hooks().headless) return true;
+        // With no display SDL falls back to its off-screen or dummy driver, whose windows
+        // nobody sees; that counts only when it was asked for by name.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0))
+            return asked && SDL_strcasecmp(asked, driver) == 0;
+        return true;
+    });
 }
 
 void ShowMessageBox(const std::string& text, const std::string& caption, int icon) {

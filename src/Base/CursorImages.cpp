@@ -41,8 +41,13 @@ SCursorImage DrawArrow(float dx, float dy) {
             if (InArrow(u, v, 0.0f)) img.argb[y * kSize + x] = kFill;
             else if (InArrow(u, v, 1.5f)) img.argb[y * kSize + x] = kOutline;
         }
-    img.hotX = std::min(std::max(int(std::lround(c + 15.0f * dx)), 0), kSize - 1);
-    img.hotY = std::min(std::max(int(std::lround(c + 15.0f * dy)), 0), kSize - 1);
+    // The tip's pixel, rounded toward the centre so that opposite arrows mirror.
+    auto tip = [c](float d) {
+        const float v = c + 14.0f * d;
+        return int(d < 0.0f ? std::ceil(v) : std::floor(v));
+    };
+    img.hotX = tip(dx);
+    img.hotY = tip(dy);
     return img;
 }
 

@@ -164,7 +164,9 @@ void CTextEntity::Render() {
     const float angle = GetScrAngle();
     const bool transformed = angle != 0.0f;
     if (transformed) {
-        hge->Gfx_SetTransform(0.0f, 0.0f, x, y, -angle, 1.0f, 1.0f);
+        // The platform's transform turns the way a sprite's angle does, so the text
+        // turns with the sprites beside it.
+        hge->Gfx_SetTransform(0.0f, 0.0f, x, y, angle, 1.0f, 1.0f);
         x = 0.0f;
         y = 0.0f;
     }

@@ -41,7 +41,7 @@ function Menu:Update(dt)
     local hover = self:IsOverExit()
     if hover ~= self.hover then
         self.hover = hover
-        self.exit:SetColor(hover and "0xFFFFE8A0" or "0xFFFFFFFF")
+        self.exit:SetColor(hover and 0xFFFFE8A0 or 0xFFFFFFFF)
         APP:SetCustomCursor(hover and "CursorActive" or "CursorDefault")
     end
     -- The input functions come with the game's global module.

@@ -2,7 +2,7 @@
 // asked through "IsSampleEdition", Alt+F4, and what an exit writes.
 #include <gtest/gtest.h>
 
-#include "game_folder_fixture.h"
+#include "game_folder.h"
 #include "src/Base/GameManager/GameManager.h"
 
 using qfgame::GameFolder;

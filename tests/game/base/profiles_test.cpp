@@ -3,7 +3,7 @@
 // window-mode preference.
 #include <gtest/gtest.h>
 
-#include "game_folder_fixture.h"
+#include "game_folder.h"
 
 using qfgame::GameFolder;
 using qfgame::RunGame;

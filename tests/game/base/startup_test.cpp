@@ -4,7 +4,7 @@
 
 #include <regex>
 
-#include "game_folder_fixture.h"
+#include "game_folder.h"
 #include "src/Base/GameApp.h"
 
 using qfgame::GameFolder;
@@ -99,8 +99,21 @@ TEST(StartUp, RefusesWithoutAFittingDisplay) {
         qfsupport::Env env;
         const char* message;
     } cases[] = {
+        // SDL would fall back to a driver whose window nobody sees.
         {"no display",
+         {{"QF_HEADLESS", ""}, {"SDL_VIDEODRIVER", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}},
+         "quor: no display is reachable"},
+        {"no X display",
          {{"QF_HEADLESS", ""}, {"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}},
+         "quor: no display is reachable"},
+        // A session's runtime folder, as a login has one (without it the Wayland
+        // library adds a line of its own).
+        {"a display that does not answer",
+         {{"QF_HEADLESS", ""},
+          {"SDL_VIDEODRIVER", ""},
+          {"DISPLAY", ":9973"},
+          {"WAYLAND_DISPLAY", ""},
+          {"XDG_RUNTIME_DIR", "/tmp"}},
          "quor: no display is reachable"},
         {"portrait", {{"QF_DESKTOP", "768x1024"}}, "Portrait Mode: The game cannot be run in Portrait mode.\n"},
         {"too small",
