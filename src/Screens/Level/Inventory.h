@@ -17,6 +17,9 @@
 #include "Tessel/AppKit/Screens/GameScreen.h"
 #include "hgevector.h"
 
+namespace QuorFramework {
+class CAnimationEffector;
+}
 namespace Tessel {
 class CGameObjectBase;
 class IAction;
@@ -26,6 +29,13 @@ class CLevelScreen;
 
 class CInventory : public Tessel::CGameScreen {
 public:
+    static constexpr int kSlotCount = 12;
+    // The turn from one slot to the next, in radians (about 19.22 degrees).
+    static constexpr float kSlotStep = 0.33549598f;
+    // The point of the anchor's parent frame that slot 0 stands on.
+    static constexpr float kFirstSlotX = 45.0f;
+    static constexpr float kFirstSlotY = 473.0f;
+
     struct ToolInfo {
         ToolInfo() = default;
         ToolInfo(CGameObject* tool, CGameObject* icon) : m_tool(tool), m_icon(icon) {}
@@ -47,10 +57,15 @@ public:
     // "InventoryOnButtonPress"; "Pause" then goes to the level screen.
     void ButtonPress(const std::string& name) override;
     void OnButtonPress(const std::string& name) override { ButtonPress(name); }
+    void OnButtonDepress(const std::string&) override {}
+    void OnButtonMouseEnter(const std::string&) override {}
+    void OnButtonMouseLeave(const std::string&) override {}
 
     // True when the inventory holds no tool at all.
     bool HasTools() const { return m_tools.empty(); }
     void AddTool(const std::string& name, const ToolInfo& info);
+    // Frees the tool's slot (the later tools move down at once) and forgets the name;
+    // a flight of the tool still under way is called off where it stands.
     void RemoveTool(const std::string& name);
     bool IsTool(const std::string& name) const { return m_tools.count(name) != 0; }
     bool IsTool(const CGameObject* object) const;
@@ -60,13 +75,24 @@ public:
     // A missing name gets a new, empty entry.
     ToolInfo& GetToolInfo(const std::string& name) { return m_tools[name]; }
     std::string GetToolName(const CGameObject* object) const;
+    // Takes the first slot that is free or holds the name and flies the tool there in
+    // the time (at once for 0). A flight of the same tool still under way ends unfinished.
     void MoveToolToFreeSlot(const std::string& name, float time);
     bool IsToolMoving(const std::string& name) const;
     void SetToolsVisible(bool visible, float time);
     bool IsToolsVisible() const { return m_toolsVisible; }
+    // Appends twelve slots around the object; null is ignored.
     void SetToolsAnchor(CGameObject* anchor);
-    // The object under the mouse from the last update, or null.
-    CGameObject* GetObjectUnderMouse() const { return m_objectUnderMouse; }
+    CGameObject* GetToolsAnchor() const { return m_anchor; }
+    // The object under the mouse from the last update, or null (also once it is gone).
+    CGameObject* GetObjectUnderMouse() const;
+
+    // The slots in order: their offsets from the anchor and the tools that hold them.
+    struct Slot {
+        hgeVector offset;
+        std::string tool;  // empty when free
+    };
+    const std::list<Slot>& GetSlots() const { return m_slots; }
 
     // Of the objects, those visible, of screen opacity above 0, not named in skip and hit
     // pixel-exactly at the point: the one of greatest screen z, the first on ties.
@@ -78,11 +104,12 @@ public:
     static bool RegisterLuaClass();
 
 private:
-    struct Slot {
-        hgeVector offset;
-        std::string tool;  // empty when free
-    };
     void OnToolMoveToInventoryFinish(const std::string& name);
+    // Ends a flight of the name still under way: its end never runs and its effectors
+    // stop where they are.
+    void CancelFlight(const std::string& name);
+    // Without an anchor the inventory itself stands in, so the tools stay in the level.
+    QuorFramework::CEntity* Anchor();
 
     CLevelScreen* m_levelScreen;
     std::map<std::string, ToolInfo> m_tools;
@@ -92,4 +119,10 @@ private:
     CGameObject* m_anchor = nullptr;
     bool m_toolsVisible = false;
     std::set<CGameObject*> m_lockedTools;
+    // The effectors of each flight under way, with the object each one moves.
+    struct FlightEffector {
+        QuorFramework::CEntity* target;
+        QuorFramework::CAnimationEffector* effector;
+    };
+    std::map<std::string, std::vector<FlightEffector>> m_flightEffectors;
 };

@@ -126,9 +126,8 @@ inline void WritePicture(const TempDir& dir, const Picture& p) {
 
 // The game folder: the scripts, an empty "GameInit.lua" (the game manager runs it), the
 // panel's picture and the test's own pictures.
-inline void WriteLevelFolder(const TempDir& dir, const std::vector<Picture>& pictures,
-                             const std::string& ini = "[SYSTEM]\nWindowed=1\n") {
-    qfapp::PrepareGameFolder(dir, ini);
+inline void WriteLevelFolder(const TempDir& dir, const std::vector<Picture>& pictures) {
+    qfapp::PrepareGameFolder(dir);
     qfapp::WriteAll(dir / "data/Scripts/GameInit.lua", "-- nothing\n");
     qfapp::WriteAll(dir / "data/Scripts/screens/panel.lua", kPanelScript);
     qfapp::WriteAll(dir / "data/Scripts/screens/inventory.lua", kInventoryScript);

@@ -73,6 +73,11 @@ function BuildLevel(level)
     play_field:CreateObject("coin" .. i, CreateAnimationByTextureName("square.png"), 500 + 50 * i, 300, 1, 0, 1, 1)
   end
   if WITH_COINS then LEVEL:AddTask(coins) end
+  if WITH_ONE_COIN then
+    local one = CTask("coin")
+    one:AddObject("coin1")
+    LEVEL:AddTask(one)
+  end
   play_field:CreateObject("key1", CreateAnimationByTextureName("square.png"), 300, 300, 2, 0, 0.5, 0.5)
 end
 StartTestLevel()
@@ -81,20 +86,19 @@ StartTestLevel()
 class LevelFlight : public ::testing::Test {
 protected:
     void SetUp() override {
-        qflevel::WriteLevelFolder(dir, {Picture{"square.png"}}, ini);
+        qflevel::WriteLevelFolder(dir, {Picture{"square.png"}});
         qfapp::WritePng(dir / "trail.png", 4, 4, 0xFFFFFFFF);
         qfparticles::PsiSettings psi;
         qfapp::WriteAll(dir / "data/ParticleSystem/ObjectMoveTail.psi", qfparticles::PsiBytes(psi));
     }
     ScriptApp App(const std::string& script, int frames) {
-        ScriptApp app = LevelApp(script + kLevel, frames);
+        ScriptApp app = LevelApp(kLevel + script, frames);
         app.resources =
             "Texture trail\n{\n filename=trail.png\n}\n"
             "Sprite ZoneHighlightParticle\n{\n texture=trail\n rect=0,0,4,4\n hotspot=2,2\n}\n";
         return app;
     }
     TempDir dir;
-    std::string ini = "[SYSTEM]\nWindowed=1\n";
 };
 
 // The lines of a run that start with "<frame> <word>".
@@ -184,6 +188,126 @@ TEST_F(LevelFlight, TheLastTaskObjectFliesToItsTextAndTheLevelEnds) {
     EXPECT_EQ(StateAt(run, 93), "0.15 " + at + " 0.00 trail");
     EXPECT_EQ(StateAt(run, 94), "0.15 " + at + " 0.00 trail destroyed");
     EXPECT_EQ(StateAt(run, 95), "gone");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LevelFlight, TwoFindsHalfASecondApartEndTheLevelOnceAfterTheSecondArrival) {
+    // "coin1" is found 0.5 s after "key1": the last item at once, the end only after the
+    // second flight; "button_down_r" is hidden at that moment.
+    const char script[] = R"LUA(
+WITH_ONE_COIN = true
+function LevelHooks.OnObjectReachPanel(self, object)
+  Emit(frame .. " button_down_r " .. (PANEL:GetObject("button_down_r"):IsHidden() and "hidden" or "shown"))
+end
+function LevelHooks.OnAllItemsFound(self)
+  Emit(frame .. " button_down_r " .. (PANEL:GetObject("button_down_r"):IsHidden() and "hidden" or "shown"))
+end
+At(24, function() play_field:OnObjectFound(play_field:GetObject("coin1")) end)
+)LUA";
+    ScriptRun run = RunScript(dir, Clicking(App(script, 110), 110));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::vector<std::string> seen;
+    for (const std::string& line : run.lines)
+        if (line.find(" On") != std::string::npos || line.find(" button_down_r") != std::string::npos)
+            seen.push_back(line);
+    const std::vector<std::string> want = {
+        "5 OnObjectMouseDown key1 1", "5 OnObjectMouseLeave key1",    "5 OnObjectFound key1",
+        "5 OnObjectMouseLeave key1",  "6 OnObjectMouseUp nil 1",      "24 OnObjectMouseLeave coin1",
+        "24 OnObjectFound coin1",     "24 OnLastItemFound coin1",     "81 OnObjectReachPanel key1",
+        "81 button_down_r shown",     "100 OnObjectReachPanel coin1", "100 button_down_r shown",
+        "100 OnAllItemsFound",        "100 button_down_r hidden",
+    };
+    EXPECT_EQ(seen, want);
+}
+
+TEST_F(LevelFlight, ButtonsOtherThanPauseReachTheLevelObjectUnchanged) {
+    const char script[] = R"LUA(
+LOGGED.OnButtonPress = true
+At(3, function() LEVEL:ButtonPress("Hint"); LEVEL:ButtonPress("pause"); LEVEL:ButtonPress("") end)
+)LUA";
+    ScriptApp app = App(script, 4);
+    ScriptRun run = RunScript(dir, app);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.lines,
+              (std::vector<std::string>{"3 OnButtonPress Hint", "3 OnButtonPress pause", "3 OnButtonPress "}));
+}
+
+// The pause screen takes the focus, so the level stops under it: the flying object, its
+// effector and the pending arrival wait, and go on where they stopped once the pause
+// screen is gone.
+TEST_F(LevelFlight, ThePauseScreenStopsAFlightUntilItIsGone) {
+    const char script[] = R"LUA(
+LOGGED.OnButtonPress = true
+At(15, function()
+  LEVEL:ButtonPress("Pause")
+  Emit(frame .. " focus " .. FocusTop())
+end)
+function LevelHooks.OnObjectReachPanel(self, object) Emit(frame .. " focus " .. FocusTop()) end
+)LUA";
+    ScriptApp app = Clicking(App(script, 150), 150);
+    app.input += "40 down 32\n41 up 32\n";
+    app.afterFrame = [](qfapp::TestApp&, int frame) {
+        if (frame >= kFound) Emit(std::to_string(frame) + " state " + FlightState("key1"));
+        if (frame == 20) {
+            QuorFramework::CEntity* pause = qfscript::Manager()->FindEntity("PauseScreen");
+            Emit("20 pause layer " + (pause ? Num(pause->GetLayer()) : std::string("none")));
+        }
+    };
+    ScriptRun run = RunScript(dir, app);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    // The pause screen is on top at once and draws above everything.
+    const std::vector<std::string> focus = Lines(run, "focus");
+    ASSERT_EQ(focus.size(), 2u) << ::testing::PrintToString(run.lines);
+    EXPECT_EQ(focus[0], "15 focus PauseScreen");
+    EXPECT_EQ(Lines(run, "pause"), std::vector<std::string>{"20 pause layer 50000.0"});
+    EXPECT_TRUE(Lines(run, "OnButtonPress").empty()) << "\"Pause\" never reaches the level object";
+    // Frozen from frame 16 (the level lost the focus in frame 15's pass) while the pause
+    // screen is up, fading out after the key at 40 until it is deleted.
+    const std::string frozen = StateAt(run, 15);
+    int resumed = 0;
+    for (int frame = 16; frame < 150 && !resumed; ++frame)
+        if (StateAt(run, frame) != frozen) resumed = frame;
+    ASSERT_GT(resumed, 41);
+    for (int frame = 16; frame < resumed; ++frame) EXPECT_EQ(StateAt(run, frame), frozen) << frame;
+    // Then the rest of the flight: 10 frames had passed before the pause, so it arrives
+    // 81 - 15 frames after it went on, with the level on top of the focus stack again.
+    const std::vector<std::string> arrival = Lines(run, "OnObjectReachPanel");
+    ASSERT_EQ(arrival.size(), 1u);
+    const int arrived = std::stoi(arrival[0]);
+    EXPECT_EQ(arrived, resumed - 1 + (81 - 15));
+    EXPECT_EQ(focus[1], std::to_string(arrived) + " focus TestLevel");
+}
+
+struct CheatCase {
+    const char* ini;
+    bool enabled;
+};
+
+TEST_F(LevelFlight, F10CallsOnAllItemsFoundOnlyWhenTheIniEnablesCheats) {
+    const CheatCase cases[] = {
+        {"[SYSTEM]\nWindowed=1\n", false},
+        {"[SYSTEM]\nWindowed=1\nCheatsEnabled=0\n", false},
+        {"[SYSTEM]\nWindowed=1\nCheatsEnabled=1\n", true},
+        {"[system]\nWindowed=1\ncheatsenabled=2\n", true},
+        {"[Other]\nCheatsEnabled=1\n[SYSTEM]\nWindowed=1\n", false},
+    };
+    for (const CheatCase& c : cases) {
+        TempDir folder;
+        qflevel::WriteLevelFolder(folder, {Picture{"square.png"}});
+        // The running program reads the save folder's copy (the game folder's is its seed).
+        qfapp::WriteAll(folder / "save/app.ini", c.ini);
+        ScriptApp app = App("LOGGED = {OnAllItemsFound = true}\n", 8);
+        // Two presses: each one counts, whatever remains to be found.
+        app.input = "4 down 121\n5 up 121\n7 down 121\n";
+        ScriptRun run = RunScript(folder, app);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const std::vector<std::string> want =
+            c.enabled ? std::vector<std::string>{"4 OnAllItemsFound", "7 OnAllItemsFound"} : std::vector<std::string>{};
+        EXPECT_EQ(run.lines, want) << c.ini;
+    }
 }
 
 }  // namespace
