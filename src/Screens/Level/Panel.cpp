@@ -29,7 +29,6 @@ using Tessel::CTextEntity;
 namespace {
 
 const char kPanelScript[] = "data/Scripts/screens/panel.lua";
-const char kItemsFont[] = "data/FontUnicode/items.fnt";
 const int kLeftButton = 1;
 const int kEscape = 27;
 

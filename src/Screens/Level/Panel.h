@@ -32,6 +32,8 @@ public:
     static constexpr float kBackShownY = 720.0f;
     // Every slide of a mode change takes this long.
     static constexpr float kMoveTime = 0.3f;
+    // The font of the task texts and of the "BACK" label.
+    static constexpr const char* kItemsFont = "data/FontUnicode/items.fnt";
     // Full recharge times, in seconds.
     static constexpr float kHintTime = 60.0f;
     static constexpr float kHintTimeExpert = 90.0f;

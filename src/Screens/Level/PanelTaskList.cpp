@@ -23,7 +23,6 @@ using Tessel::CTextEntity;
 
 namespace {
 
-const char kItemsFont[] = "data/FontUnicode/items.fnt";
 const char kActiveFont[] = "data/FontUnicode/items_active.fnt";
 const float kTextScale = 0.9f;
 const float kRowStep = 20.0f;

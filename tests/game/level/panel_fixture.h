@@ -6,7 +6,7 @@
 // Parts (screen position of the picture's centre, size; the panel stands at 0, 0):
 //   background        (512, 797) 1024 x 48, lowered; mode 1 slides it up to 720
 //   background_comics (512, 720) 1024 x 48, invisible
-//   Shadow (512, 690) 1024 x 8;  drop_curtain (512, 680) 200 x 20;  cornice (512, 740) 1024 x 10
+//   Shadow (512, 690) 1024 x 8;  drop_curtain (512, 680) 200 x 20;  cornice (512, 775) 1024 x 10
 //   left (100, 600) 60 x 40;  button_l_inventory (200, 600), button_l_hint (260, 600),
 //   button_l_skip (320, 600), each 40 x 40;  button_down_l (100, 560) 40 x 20
 //   button_r (760, 600) 40 x 40;  right (900, 600) 60 x 40;  button_down_r (900, 560) 40 x 20
@@ -16,7 +16,8 @@
 //   hint, hint_mouse_over, hint_mouse_pressed (600/630/660, 450), skip, skip_mouse_over,
 //   skip_mouse_pressed (600/630/660, 490), each 20 x 20
 // Fonts: in "items.fnt" every printable character is an 8 x 16 block 10 wide, the blank 6
-// wide; "items_active.fnt" has 12 x 16 blocks 14 wide. Both are 16 high.
+// wide; "items_active.fnt" has 12 x 16 blocks 14 wide. Both are 16 high; a text entity
+// draws its line centred on its y.
 #pragma once
 
 #include <luabind/luabind.hpp>
@@ -26,10 +27,13 @@
 #include <string>
 #include <vector>
 
+#include "Tessel/AppKit/Entities/TextEntity.h"
 #include "Tessel/Core/Localization.h"
 #include "Tessel/Core/Singleton.h"
 #include "Tessel/Saving/Player.h"
+#include "engine/Entities/SpriteEntity.h"
 #include "game_object_fixture.h"
+#include "level_fixture.h"
 #include "png_files.h"
 #include "script_app.h"
 #include "src/Base/GameManager/GameManager.h"
@@ -60,7 +64,7 @@ inline const std::vector<SPart>& Parts() {
         {"background_comics", 512, 720, 0.5f, 1024, 48, 0xFF602020u},
         {"Shadow", 512, 690, 0.2f, 1024, 8, 0xFF101010u},
         {"drop_curtain", 512, 680, 2, 200, 20, 0xFF404000u},
-        {"cornice", 512, 740, 5, 1024, 10, 0xFF303030u},
+        {"cornice", 512, 775, 5, 1024, 10, 0xFF303030u},
         {"left", 100, 600, 1, 60, 40, 0xFF0000A0u},
         {"button_l_inventory", 200, 600, 2, 40, 40, 0xFF00A0A0u},
         {"button_l_hint", 260, 600, 2, 40, 40, 0xFFA000A0u},
@@ -145,12 +149,12 @@ inline void WriteGameFolder(const TempDir& dir) {
     qfapp::WritePng(dir / "data/Pictures/backdrop.png", 1024, 768, kGrey);
     qfapp::WriteAll(dir / "data/Scripts/screens/panel.lua", PanelScript());
     qfapp::WriteAll(dir / "data/Scripts/GameInit.lua", "-- nothing to start\n");
+    qfapp::WriteAll(dir / "data/FontUnicode/items.fnt", FontText(8));
+    qfapp::WriteAll(dir / "data/FontUnicode/items_active.fnt", FontText(12));
     std::vector<uint32_t> sheet(64 * 16, 0u);
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 12; ++x) sheet[size_t(y) * 64 + size_t(x)] = 0xFFFFFFFFu;
     qfsupport::WritePngFile(dir / "data/FontUnicode/sheet.png", 64, 16, sheet);
-    qfapp::WriteAll(dir / "data/FontUnicode/items.fnt", FontText(8));
-    qfapp::WriteAll(dir / "data/FontUnicode/items_active.fnt", FontText(12));
 }
 
 // The panel "NewPanel" made last (the entity manager owns it).
@@ -231,6 +235,39 @@ inline ScriptApp PanelApp(const TempDir& dir, const std::string& script, int fra
         for (const auto& t : texts) CLocalization::Instance().SetString(t.first, t.second);
         luabind::module(Tessel::CScriptManager::GetLuaState())[luabind::def("NewPanel", &NewPanel)];
         MakePlayer(player);
+    };
+    return app;
+}
+
+// What a task's text shows: "<text> at <x>,<y> <colour> <shown|hidden>", then " active"
+// in the active font, " done" with a finished line; "none" without a text.
+inline std::string TaskTextInfo(CPanel* panel, const std::string& key) {
+    Tessel::CTextEntity* text = panel ? panel->GetTaskText(key) : nullptr;
+    if (!text) return "none";
+    const hgeVector at = panel->GetTaskTextPos(key);
+    char color[16];
+    std::snprintf(color, sizeof color, "%08X", text->GetColor());
+    bool done = false;
+    for (QuorFramework::CEntity* child : text->GetChildren())
+        if (dynamic_cast<QuorFramework::CSpriteEntity*>(child)) done = true;
+    const bool active = text->GetFont().Get() &&
+                        text->GetFont().Get() ==
+                            Tessel::CResourceManager::GetInstance().GetFont("data/FontUnicode/items_active.fnt").Get();
+    return text->GetText() + " at " + Num(at.x) + "," + Num(at.y) + " " + color +
+           (text->IsHidden() ? " hidden" : " shown") + (active ? " active" : "") + (done ? " done" : "");
+}
+
+// A test level (qflevel) with this panel script: the level is made in frame 2 and
+// "LEVEL" is its screen; "TaskTextInfo"(panel, key) reads a task's text.
+inline ScriptApp PanelLevelApp(const TempDir& dir, const std::string& script, int frames,
+                               const std::map<std::string, std::string>& texts = {}) {
+    qflevel::WriteLevelFolder(dir, {});
+    WriteGameFolder(dir);
+    ScriptApp app = qflevel::LevelApp(script, frames, "0.05");
+    app.setup = [texts](qfapp::TestApp& a) {
+        qflevel::InstallFactory(a);
+        for (const auto& t : texts) CLocalization::Instance().SetString(t.first, t.second);
+        luabind::module(Tessel::CScriptManager::GetLuaState())[luabind::def("TaskTextInfo", &TaskTextInfo)];
     };
     return app;
 }
