@@ -194,6 +194,24 @@ std::vector<DisplayMode> GetDisplayModes() {
     return modes;
 }
 
+bool IsDisplayReachable() {
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    const bool named = asked && *asked;
+    // Without a window system to name, SDL's probes find none (and print their own
+    // complaints on the way).
+    if (!Hooks().headless && !named && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) return false;
+    return WithVideo([asked] {
+        if (SDL_GetNumVideoDisplays() <= 0) return false;
+        if (Hooks().headless) return true;
+        // With no display SDL falls back to its off-screen or dummy driver, whose windows
+        // nobody sees; that counts only when it was asked for by name.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0))
+            return asked && SDL_strcasecmp(asked, driver) == 0;
+        return true;
+    });
+}
+
 void ShowMessageBox(const std::string& text, const std::string& caption, int icon) {
     if (!Hooks().headless) {
         Uint32 flags = 0;
@@ -218,6 +236,30 @@ HCURSOR GetSystemArrowCursor() {
     return arrow;
 }
 
+HCURSOR GetSystemHandCursor() {
+    static QfCursor* hand = [] {
+        QfCursor* c = new QfCursor;
+        c->systemHand = true;
+        std::lock_guard<std::mutex> lock(g_cursorLock);
+        g_cursors.insert(c);
+        return c;
+    }();
+    return hand;
+}
+
+HCURSOR CreateCursorFromPixels(const uint32_t* argb, int width, int height, int hotX, int hotY) {
+    if (!argb || width <= 0 || height <= 0 || width > 256 || height > 256) return nullptr;
+    QfCursor* c = new QfCursor;
+    c->width = width;
+    c->height = height;
+    c->argb.assign(argb, argb + (size_t)width * height);
+    c->hotX = std::min(std::max(hotX, 0), width - 1);
+    c->hotY = std::min(std::max(hotY, 0), height - 1);
+    std::lock_guard<std::mutex> lock(g_cursorLock);
+    g_cursors.insert(c);
+    return c;
+}
+
 HCURSOR CreateCursorFromFile(const std::string& path, int hotX, int hotY) {
     std::string data;
     if (!ReadFile(path, data) || data.size() < 8) return nullptr;
@@ -239,7 +281,7 @@ HCURSOR CreateCursorFromFile(const std::string& path, int hotX, int hotY) {
 }
 
 void FreeCursor(HCURSOR cursor) {
-    if (!cursor || cursor->systemArrow) return;
+    if (!cursor || cursor->systemArrow || cursor->systemHand) return;
     // Never leave the window showing a freed cursor.
     if (HGE_Impl* hge = HGE_Impl::Current()) hge->ForgetCursor(cursor);
     {
@@ -253,8 +295,8 @@ void FreeCursor(HCURSOR cursor) {
 SDL_Cursor* SdlCursorFor(HCURSOR cursor) {
     if (!cursor || !SDL_WasInit(SDL_INIT_VIDEO)) return nullptr;
     if (!cursor->sdl) {
-        if (cursor->systemArrow) {
-            cursor->sdl = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+        if (cursor->systemArrow || cursor->systemHand) {
+            cursor->sdl = SDL_CreateSystemCursor(cursor->systemHand ? SDL_SYSTEM_CURSOR_HAND : SDL_SYSTEM_CURSOR_ARROW);
         } else if (cursor->width > 0 && cursor->height > 0) {
             SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(cursor->argb.data(), cursor->width, cursor->height, 32,
                                                                 cursor->width * 4, SDL_PIXELFORMAT_ARGB8888);

@@ -1,4 +1,4 @@
-// Cursors the window can show: the system arrow or a colour image. The SDL cursor is
+// Cursors the window can show: the system arrow, the system hand or a colour image. The SDL cursor is
 // made on first use and dropped when the video system stops, so a cursor object stays
 // valid across platform restarts.
 #pragma once
@@ -12,6 +12,7 @@
 
 struct QfCursor {
     bool systemArrow = false;
+    bool systemHand = false;
     int width = 0, height = 0, hotX = 0, hotY = 0;
     std::vector<uint32_t> argb;  // width x height, top row first
     SDL_Cursor* sdl = nullptr;
