@@ -25,7 +25,7 @@ function Options:Open()
     Ui.Picture(screen, "data/Pictures/Backgrounds/menu.png", 512, 384, -10)
     Ui.Picture(screen, "data/Pictures/UI/dialog.png", 512, 384, -5)
     Ui.Text(screen, Ui.FONT_TITLE, "OPTIONS_TITLE", 512, 220, Ui.GOLD)
-    local left = 300
+    local left = 270
     for i, key in ipairs({"OPTIONS_SOUND", "OPTIONS_MUSIC", "OPTIONS_FULL_SCREEN"}) do
         Ui.Text(screen, Ui.FONT_BUTTON, key, left, 240 + 70 * i, Ui.GOLD):SetTextAlignment(0)
     end
@@ -34,7 +34,7 @@ function Options:Open()
     local box = CreateCheckBox()
     box:AttachTo(screen)
     box:SetRect(0, 0, 40, 40)
-    box:SetXY(460, 450)
+    box:SetXY(472, 450)
     box:SetZ(3)
     box:SetOnTexture("data/Pictures/UI/check_on.png")
     box:SetOffTexture("data/Pictures/UI/check_off.png")

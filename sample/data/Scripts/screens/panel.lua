@@ -101,13 +101,17 @@ function PanelOnObjectMouseDown(part)
         return
     end
     if name == "button_l_hint" then
-        if PANEL:IsHintEnabled() and level:CanHint() then
+        if not PANEL:IsHintEnabled() then
+            Log("hint recharging")
+        elseif level:CanHint() then
             Log("hint")
             PANEL:ButtonPress("Hint")  -- shows the hint and starts the recharge
         end
     elseif name == "button_l_skip" then
         if PANEL:IsHintEnabled() then
             level:SkipMiniGame()
+        else
+            Log("skip recharging")
         end
     elseif name == "button_help" then
         level:MiniGameHelp()
