@@ -1,13 +1,15 @@
 // Movie screens run by the program: the end on a key, on the duration and after the
 // fade-out at the end (also when the fade ends first, which leaves a hidden screen's
 // timer stopped), the scripts' pop-up stack, and, inside the game application, the
-// order of the finish reports, the focus and cursor settings and the one scheduled end.
+// order of the finish reports, the focus and cursor settings and the one scheduled end;
+// and the resource groups a movie screen loads and purges.
 #include <gtest/gtest.h>
 
 #include "Tessel/Core/ScriptManager.h"
 #include "Tessel/Core/Singleton.h"
 #include "game_folder.h"
 #include "log_rows.h"
+#include "png_files.h"
 #include "screens_fixture.h"
 #include "src/Base/GameManager/GameManager.h"
 #include "src/Screens/Movie/MovieScreen.h"
@@ -204,4 +206,52 @@ function ScreenDidFinish(screen) Say("screen did finish", screen:GetName()) end
               "endless: actions 1 finished 0 fading 1\n");
     EXPECT_EQ(qfsupport::Lines(run.out),
               (std::vector<std::string>{"movie screen finish movie", "screen did finish movie"}));
+}
+
+// The screen's resource methods: a purge, of the group and of all groups, leaves what is
+// still in use: the cursor's animation, a screen's copy of an animation and a sprite
+// drawn on a texture of the group.
+TEST(MovieScreen, PurgeLeavesWhatTheCursorAndTheScreensStillUse) {
+    GameFolder game;
+    qfsupport::WriteSolidPng(game / "data/pointer.png", 8, 8, 0xFFFF0000u);
+    qfsupport::WriteSolidPng(game / "data/green.png", 16, 16, 0xFF00FF00u);
+    qfsupport::WriteSolidPng(game / "data/blue.png", 16, 16, 0xFF0000FFu);
+    game.Write("data/Resource/main.res",
+               "Texture pointer\n{\n filename=data/pointer.png\n resgroup=2\n}\n"
+               "Animation CursorDefault\n{\n texture=pointer\n rect=0,0,8,8\n hotspot=0,0\n resgroup=2\n}\n"
+               "Texture green\n{\n filename=data/green.png\n resgroup=2\n}\n"
+               "Animation Glass\n{\n texture=green\n rect=0,0,16,16\n hotspot=8,8\n resgroup=2\n}\n"
+               "Texture blue\n{\n filename=data/blue.png\n resgroup=2\n}\n"
+               "Texture lost\n{\n filename=data/none.png\n resgroup=3\n}\n");
+    game.SetGameInit(R"(
+function StartApplication()
+    movie = CreateMovieScreen("purging", false)
+    movie:SetDuration(100)
+    Say("precache", tostring(movie:Precache(2)), tostring(movie:Precache(3)))
+    local screen = CreateScreen()
+    screen:CreateAnimationByRef("Glass"):SetXY(100, 100)
+    local sprite = CreateSpriteEntity()
+    sprite:SetSprite("blue")
+    sprite:SetXY(200, 100)
+    screen:AttachElement(sprite)
+end
+function OnFrame(f)
+    if f == 3 then movie:Purge(2) end
+    if f == 5 then movie:Purge(0) end
+end
+)");
+    RunOptions options;
+    options.frames = 6;
+    options.input = "1 move 300 200\n";
+    options.shots = screenstest::ShotsOf(game, {2, 4, 6});
+    const qfsupport::ProgramOutput run = RunGame(game, options);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(qfgame::Said(run), std::vector<std::string>{"precache true false"});
+    for (int f : {2, 4, 6}) {
+        SCOPED_TRACE("frame " + std::to_string(f));
+        const screenstest::Shot shot = screenstest::ReadShot(game, std::to_string(f) + ".png");
+        EXPECT_EQ(shot.At(304, 204), 0xFFFF0000u);  // the pointer
+        EXPECT_EQ(shot.At(100, 100), 0xFF00FF00u);
+        EXPECT_EQ(shot.At(200, 100), 0xFF0000FFu);
+    }
 }
