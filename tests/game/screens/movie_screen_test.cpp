@@ -210,7 +210,8 @@ function ScreenDidFinish(screen) Say("screen did finish", screen:GetName()) end
 
 // The screen's resource methods: a purge, of the group and of all groups, leaves what is
 // still in use: the cursor's animation, a screen's copy of an animation and a sprite
-// drawn on a texture of the group.
+// drawn on a texture of the group. A script's reference to a sprite of the group stays a
+// sprite, which shows its picture again once it is loaded again.
 TEST(MovieScreen, PurgeLeavesWhatTheCursorAndTheScreensStillUse) {
     GameFolder game;
     qfsupport::WriteSolidPng(game / "data/pointer.png", 8, 8, 0xFFFF0000u);
@@ -222,6 +223,7 @@ TEST(MovieScreen, PurgeLeavesWhatTheCursorAndTheScreensStillUse) {
                "Texture green\n{\n filename=data/green.png\n resgroup=2\n}\n"
                "Animation Glass\n{\n texture=green\n rect=0,0,16,16\n hotspot=8,8\n resgroup=2\n}\n"
                "Texture blue\n{\n filename=data/blue.png\n resgroup=2\n}\n"
+               "Sprite Dot\n{\n texture=blue\n rect=0,0,16,16\n hotspot=8,8\n resgroup=2\n}\n"
                "Texture lost\n{\n filename=data/none.png\n resgroup=3\n}\n");
     game.SetGameInit(R"(
 function StartApplication()
@@ -234,10 +236,16 @@ function StartApplication()
     sprite:SetSprite("blue")
     sprite:SetXY(200, 100)
     screen:AttachElement(sprite)
+    ref = GetSprite("Dot")
 end
 function OnFrame(f)
     if f == 3 then movie:Purge(2) end
-    if f == 5 then movie:Purge(0) end
+    if f == 5 then
+        movie:Purge(0)
+        Say("reference", ref:GetWidth(), ref:GetHeight())
+        GetSprite("Dot")
+        CreateButton(ref, ref, ref, "late", nil):SetXY(300, 100)
+    end
 end
 )");
     RunOptions options;
@@ -246,7 +254,7 @@ end
     options.shots = screenstest::ShotsOf(game, {2, 4, 6});
     const qfsupport::ProgramOutput run = RunGame(game, options);
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(qfgame::Said(run), std::vector<std::string>{"precache true false"});
+    EXPECT_EQ(qfgame::Said(run), (std::vector<std::string>{"precache true false", "reference 16 16"}));
     for (int f : {2, 4, 6}) {
         SCOPED_TRACE("frame " + std::to_string(f));
         const screenstest::Shot shot = screenstest::ReadShot(game, std::to_string(f) + ".png");
@@ -254,4 +262,5 @@ end
         EXPECT_EQ(shot.At(100, 100), 0xFF00FF00u);
         EXPECT_EQ(shot.At(200, 100), 0xFF0000FFu);
     }
+    EXPECT_EQ(screenstest::ReadShot(game, "6.png").At(300, 100), 0xFF0000FFu);  // the button
 }
