@@ -54,13 +54,22 @@ void WriteGame(const GameFolder& game, Font font, const std::string& script) {
         game.Write("data/Resource/main.res", "Font IngameMenu\n{\n filename=data\\FontUnicode\\tall.fnt\n}\n");
     }
     game.SetGameInit(R"(
-function MakePlayers(count, current)
-    for i = 1, count do GM:AddPlayer(string.rep("A", i)) end
-    if current then GM:SetCurrPlayer(string.rep("A", current + 1), true) end
-end
 function Report(what)
     Say(what, "selected", #screen:GetSelectedPlayer(), "up", tostring(screen:ScrollUpEnabled()),
         "down", tostring(screen:ScrollDownEnabled()))
+end
+-- The players "A", "AA", ... and the screen over them; current is the 0-based index of
+-- the current player, if any.
+function MakeScreen(count, current)
+    for i = 1, count do GM:AddPlayer(string.rep("A", i)) end
+    if current then GM:SetCurrPlayer(string.rep("A", current + 1), true) end
+    screen = CreatePlayersScreen()
+    Report("made")
+end
+-- ScrollUp or ScrollDown, the times given.
+function Scroll(how, times, what)
+    for i = 1, times do screen[how](screen) end
+    Report(what)
 end
 )" + script);
 }
@@ -118,22 +127,11 @@ void ExpectCleanRun(const GameFolder& game, const qfsupport::ProgramOutput& run)
 TEST(PlayersScreen, WindowAroundTheCurrentPlayerAndItsEnds) {
     GameFolder game;
     WriteGame(game, Font::kSample, R"(
-function StartApplication()
-    MakePlayers(25, 20)
-    screen = CreatePlayersScreen()
-    Report("made")
-end
+function StartApplication() MakeScreen(25, 20) end
 function OnFrame(f)
-    if f == 3 then
-        for i = 1, 8 do screen:ScrollDown() end
-        Report("down past the end")
-    elseif f == 5 then
-        for i = 1, 30 do screen:ScrollUp() end
-        Report("up past the start")
-    elseif f == 7 then
-        screen:ScrollDown()
-        Report("one down")
-    end
+    if f == 3 then Scroll("ScrollDown", 8, "down past the end") end
+    if f == 5 then Scroll("ScrollUp", 30, "up past the start") end
+    if f == 7 then Scroll("ScrollDown", 1, "one down") end
 end
 )");
     RunOptions options;
@@ -158,16 +156,9 @@ end
 TEST(PlayersScreen, ATallerFontShowsTheRowsTheBoxHolds) {
     GameFolder game;
     WriteGame(game, Font::kTall, R"(
-function StartApplication()
-    MakePlayers(25, 20)
-    screen = CreatePlayersScreen()
-    Report("made")
-end
+function StartApplication() MakeScreen(25, 20) end
 function OnFrame(f)
-    if f == 3 then
-        for i = 1, 8 do screen:ScrollDown() end
-        Report("down past the end")
-    end
+    if f == 3 then Scroll("ScrollDown", 8, "down past the end") end
 end
 )");
     RunOptions options;
@@ -218,9 +209,9 @@ TEST(PlayersScreen, ShortListsAndTheScrollTests) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.players) + " players");
         GameFolder game;
-        WriteGame(game, Font::kSample,
-                  "function StartApplication()\n MakePlayers(" + std::to_string(c.players) +
-                      ")\n screen = CreatePlayersScreen()\n Report('made')\n " + c.script + "\nend\n");
+        WriteGame(
+            game, Font::kSample,
+            "function StartApplication()\n MakeScreen(" + std::to_string(c.players) + ")\n " + c.script + "\nend\n");
         RunOptions options;
         options.frames = 2;
         options.shots = screenstest::ShotsOf(game, {2});
@@ -236,10 +227,7 @@ TEST(PlayersScreen, ShortListsAndTheScrollTests) {
 TEST(PlayersScreen, AClickIsTakenAtTheNextUpdateAndOKMakesItCurrent) {
     GameFolder game;
     WriteGame(game, Font::kSample, R"(
-function StartApplication()
-    MakePlayers(25, 20)
-    screen = CreatePlayersScreen()
-end
+function StartApplication() MakeScreen(25, 20) end
 function OnFrame(f)
     Say("frame", f, #screen:GetSelectedPlayer())
     if f == 5 then
