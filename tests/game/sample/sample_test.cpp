@@ -66,6 +66,12 @@ TEST(Sample, StartsAndShowsItsMenu) {
         for (int x = 150; x < 870; ++x)
             if (Near(menu.at(x, y), 0xFFF2E2B0, 8)) ++titlePixels;
     EXPECT_GT(titlePixels, 2000);
+    // The subtitle, from the text table through one of the game's fonts.
+    int subtitlePixels = 0;
+    for (int y = 285; y < 310; ++y)
+        for (int x = 290; x < 735; ++x)
+            if (Near(menu.at(x, y), 0xFFD0D0E0, 12)) ++subtitlePixels;
+    EXPECT_GT(subtitlePixels, 150);
     // The game's pointer (the custom cursor) at the mouse.
     EXPECT_EQ(menu.at(102, 107), 0xFFFFFFFFu);
 }
