@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -45,6 +46,14 @@ TEST(RegistrationOrderTest, AllRowsRunOnceInOrderBeforeTheFirstScriptLine) {
     ASSERT_EQ(luabind::type(seen), LUA_TTABLE);
 
     LuaRegistrationRegistry& queue = LuaRegistrationRegistry::Instance();
+    // Names that a built row adds: a missing row may share one ("ToolInfo" is both the
+    // inventory's and the game module's).
+    std::set<std::string> builtNames;
+    for (const LuaRegistrationRow& row : rows) {
+        if (!queue.WasQueued(static_cast<LuaRegistrationRank>(row.rank))) continue;
+        std::istringstream names(row.luaNames);
+        for (std::string name; names >> name;) builtNames.insert(name);
+    }
     std::vector<int> expected;
     std::ostringstream table;
     int missing = 0;
@@ -60,7 +69,8 @@ TEST(RegistrationOrderTest, AllRowsRunOnceInOrderBeforeTheFirstScriptLine) {
             EXPECT_TRUE(defined) << "row " << row.rank << " (" << row.id << ") did not define " << FirstName(row);
         } else {
             ++missing;
-            EXPECT_FALSE(defined) << FirstName(row) << " is defined, but row " << row.rank << " was never queued";
+            if (!builtNames.count(FirstName(row)))
+                EXPECT_FALSE(defined) << FirstName(row) << " is defined, but row " << row.rank << " was never queued";
         }
     }
     std::cout << "Lua registration rows (" << (50 - missing) << " built, " << missing << " missing):\n" << table.str();
