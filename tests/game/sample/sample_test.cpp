@@ -40,7 +40,8 @@ bool ScriptsCanReadInput() {
 
 void ExpectCleanRun(const GameFolder& game, const qfsupport::ProgramOutput& run) {
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    for (const LogRow& row : ReadLogRows(game.SaveFolder() + "Log.html")) EXPECT_NE(row.level, "Error") << row;
+    for (const qfsupport::LogRow& row : qfsupport::ReadLogRows(game.SaveFolder() + "Log.html"))
+        EXPECT_NE(row.level, "Error") << row;
 }
 
 const int kExitX = 512, kExitY = 500;  // the exit button's centre
