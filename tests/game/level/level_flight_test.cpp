@@ -181,7 +181,8 @@ TEST_F(LevelFlight, TheLastTaskObjectFliesToItsTextAndTheLevelEnds) {
     ASSERT_EQ(target.size(), 1u);
     const std::string at = target[0].substr(std::string("81 target ").size());
     EXPECT_EQ(StateAt(run, At(1.85f)), "0.15 " + at + " 1.00 trail");
-    EXPECT_EQ(at, "640.0 730.0");
+    // Where the panel's task list put the text (its layout, not the "key" part, decides).
+    EXPECT_EQ(at, "-280.0 750.0");
     // The arrival (the timer's next update), then 0.3 s of fading, then the end.
     EXPECT_EQ(StateAt(run, 81), "0.15 " + at + " 1.00 trail");
     EXPECT_EQ(StateAt(run, 87), "0.15 " + at + " 0.50 trail");
