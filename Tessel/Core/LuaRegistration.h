@@ -103,7 +103,9 @@
     ROW(43, SoundEntity, "SoundEntity CreateSoundEntity")                                                        \
     ROW(44, MusicEntity, "MusicEntity CreateMusicEntity")                                                        \
     ROW(45, ParticleSystemEntity, "CParticleSystemEntity CreateParticleSystemEntity")                            \
-    ROW(46, GameManager, "CGameManager Vector Rect Engine")                                                      \
+    ROW(46, GameManager,                                                                                         \
+        "CGameManager Vector Rect Engine SpriteEntity hgeParticleSystem hgeParticleSystemInfo ToolInfo "         \
+        "vector_tool_info vector_string")                                                                        \
     ROW(47, ResourcePreloadManager, "CResourcePreloadManager IsPreloadManagerEnabled")                           \
     ROW(48, MovieEntity, "MovieEntity CreateMovieEntity")                                                        \
     ROW(49, FlashEntity, "CFlashEntity CreateFlashEntity")                                                       \
