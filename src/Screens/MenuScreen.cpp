@@ -10,7 +10,9 @@ CMenuScreen::CMenuScreen(const std::string& name) : Tessel::CScreenEx(name) {
     SetLayer(1.0f);
 }
 
-CMenuScreen::~CMenuScreen() {}
+CMenuScreen::~CMenuScreen() = default;
+
+void CMenuScreen::Render() {}
 
 void CMenuScreen::OnGainFocus() {
     Tessel::CScreenEx::OnGainFocus();
@@ -22,3 +24,9 @@ void CMenuScreen::OnButtonMouseEnter(const std::string&) {
     if (QuorFramework::AudioManager* audio = engine ? engine->GetAudioManager() : nullptr)
         audio->PlaySound("MouseOver", false);
 }
+
+void CMenuScreen::OnButtonMouseLeave(const std::string&) {}
+void CMenuScreen::OnAnswer(const std::string&, int) {}
+void CMenuScreen::OnNotify(const std::string&, int) {}
+
+CMenuScreen* CreateMenuScreen(const std::string& name) { return new CMenuScreen(name); }

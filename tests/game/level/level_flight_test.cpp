@@ -11,9 +11,13 @@
 #include <vector>
 
 #include "Tessel/AppKit/Entities/ParticleSystemEntity.h"
+#include "Tessel/AppKit/Entities/TextEntity.h"
+#include "Tessel/Core/ScriptManager.h"
 #include "engine/Effectors/AnimationEffector.h"
 #include "kit/entities/particle_file_fixture.h"
 #include "level_fixture.h"
+#include "src/Screens/Level/LevelScreen.h"
+#include "src/Screens/Level/Panel.h"
 #include "src/Screens/Level/PlayField/GameObject.h"
 
 using qflevel::LevelApp;
@@ -58,7 +62,10 @@ LOGGED = {OnObjectMouseDown = true, OnObjectMouseUp = true, OnObjectMouseLeave =
   OnLastItemFound = true, OnObjectReachPanel = true, OnAllItemsFound = true}
 function PanelPartMade(part)
   if part:GetName() == "cornice" then part:SetZ(4) end
-  if part:GetName() == "background" then part:SetLayer(3) end
+  if part:GetName() == "background" then
+    part:SetLayer(3)
+    part:SetXY(400, 720)
+  end
 end
 function LevelHooks.OnObjectMouseDown(self, object, button)
   if LEVEL:IsTaskObject(object:GetName()) then play_field:OnObjectFound(object) end
@@ -134,12 +141,9 @@ ScriptApp Clicking(ScriptApp app, int frames) {
     return app;
 }
 
-// The target of the flight: the panel's "key" part, where the panel without texts puts
-// the task's text, or the task's text itself.
+// The target of the flight: the task's text, which the panel lays out from its background
+// part's place ((400, 720) here).
 const char kTarget[] = R"LUA(
-function PanelBuilt(panel)
-  panel:CreateObject("key", CreateAnimationByTextureName("part.png"), 640, 730, 1, 0, 1, 1)
-end
 function LevelHooks.OnObjectReachPanel(self, object)
   local t = PANEL:GetTaskTextPos("key")
   Emit(frame .. " target " .. string.format("%.1f %.1f", t.x, t.y))
@@ -181,8 +185,7 @@ TEST_F(LevelFlight, TheLastTaskObjectFliesToItsTextAndTheLevelEnds) {
     ASSERT_EQ(target.size(), 1u);
     const std::string at = target[0].substr(std::string("81 target ").size());
     EXPECT_EQ(StateAt(run, At(1.85f)), "0.15 " + at + " 1.00 trail");
-    // Where the panel's task list put the text (its layout, not the "key" part, decides).
-    EXPECT_EQ(at, "-280.0 750.0");
+    EXPECT_EQ(at, "100.0 710.0");
     // The arrival (the timer's next update), then 0.3 s of fading, then the end.
     EXPECT_EQ(StateAt(run, 81), "0.15 " + at + " 1.00 trail");
     EXPECT_EQ(StateAt(run, 87), "0.15 " + at + " 0.50 trail");
@@ -280,6 +283,28 @@ function LevelHooks.OnObjectReachPanel(self, object) Emit(frame .. " focus " .. 
     const int arrived = std::stoi(arrival[0]);
     EXPECT_EQ(arrived, resumed - 1 + (81 - 15));
     EXPECT_EQ(focus[1], std::to_string(arrived) + " focus TestLevel");
+}
+
+// A counted task's text changes when the found object reaches the panel, not when it is
+// found.
+TEST_F(LevelFlight, ACountedTaskTextDropsAtTheArrival) {
+    ScriptApp app = Clicking(App("WITH_COINS = true\n", 85), 85);
+    app.input = "";
+    std::string last;
+    app.afterFrame = [&last](qfapp::TestApp&, int frame) {
+        if (frame == 5)
+            Tessel::CScriptManager::Instance().DoString("play_field:OnObjectFound(play_field:GetObject('coin1'))");
+        QuorFramework::CEntity* entity = qfscript::Manager()->FindEntity("TestLevel");
+        CLevelScreen* level = dynamic_cast<CLevelScreen*>(entity);
+        Tessel::CTextEntity* text = level ? level->GetPanel()->GetTaskText("coin") : nullptr;
+        const std::string now = text ? text->GetText() : "none";
+        if (now != last) Emit(std::to_string(frame) + " text " + now);
+        last = now;
+    };
+    ScriptRun run = RunScript(dir, app);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(Lines(run, "text"), (std::vector<std::string>{"1 text none", "2 text 3 Coins", "81 text 2 Coins"}));
+    EXPECT_EQ(Lines(run, "OnObjectReachPanel"), std::vector<std::string>{"81 OnObjectReachPanel coin1"});
 }
 
 struct CheatCase {
