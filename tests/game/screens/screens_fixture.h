@@ -12,7 +12,6 @@
 #include <luabind/luabind.hpp>
 
 #include <filesystem>
-#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -109,16 +108,16 @@ inline QuorFramework::EntityManager* Manager() {
     return engine ? engine->GetEntityManager() : nullptr;
 }
 
-// The sounds that started playing since the last call, by name, in load order.
+// The sounds that are playing, by name, in load order. Each is stopped once told, so a
+// later play shows again (a sound played while it plays goes on where it is).
 inline std::string SoundsStarted() {
-    static std::map<std::string, bool> playing;
     std::string started;
-    QuorFramework::CEngine* engine = QuorFramework::CEngine::Instance();
+    QuorFramework::AudioManager* audio = QuorFramework::CEngine::Instance()->GetAudioManager();
     for (const char* name : kSounds) {
-        QuorFramework::CSoundTrack* track = engine->GetAudioManager()->GetSound(name);
-        const bool now = track && track->GetStream() && track->GetStream()->isPlaying();
-        if (now && !playing[name]) started += (started.empty() ? "" : " ") + std::string(name);
-        playing[name] = now;
+        QuorFramework::CSoundTrack* track = audio->GetSound(name);
+        if (!track || !track->GetStream() || !track->GetStream()->isPlaying()) continue;
+        started += (started.empty() ? "" : " ") + std::string(name);
+        audio->StopSound(name);
     }
     return started;
 }
