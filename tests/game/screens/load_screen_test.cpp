@@ -184,6 +184,28 @@ end
                                                                    "nil none false", "again c", "ended none true"}));
 }
 
+// The prompt joins the screen when the screen is shown; a screen ended without its
+// finish (never shown, so the prompt is not its child) takes the prompt along.
+TEST(LoadScreen, ThePromptGoesWithTheScreen) {
+    ScreensGame game;
+    game.SetGameInit(R"(
+function OnFrame(frame)
+    if frame == 1 then hidden = CreateLoadScreen("Hidden") shown = CreateLoadScreen("Shown") shown:Show() end
+    if frame == 3 then
+        Say("prompts", Exists("Press any key"), Exists("Shown.Press any key"))
+        hidden:Destroy()
+        shown:Destroy()
+    end
+    if frame == 5 then Say("prompts", Exists("Press any key"), Exists("Shown.Press any key")) end
+end
+)");
+    RunOptions options;
+    options.frames = 5;
+    const qfgame::GameChild run = RunScreens(game, options);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(qfsupport::Lines(run.out), (std::vector<std::string>{"prompts true true", "prompts false false"}));
+}
+
 TEST(LoadScreen, ResourceListFromItsFile) {
     struct Case {
         const char* name;
