@@ -92,7 +92,7 @@
     ROW(32, GameScreen, "CGameScreen")                                                                           \
     ROW(33, ScriptedGameScreen, "CScriptedGameScreen CreateScriptedScreen")                                      \
     ROW(34, LevelScreen, "CLevelScreen QuestionListener")                                                        \
-    ROW(35, LevelLoading, "StartLevelLoading")                                                                   \
+    ROW(35, LevelLoading, "StartLevelLoading CLevelLoader")                                                      \
     ROW(36, Panel, "CPanel GetStartHintTimer GetStartMiniGameTimer PANEL_BACK_HIDDEN_Y")                         \
     ROW(37, Task, "CTask")                                                                                       \
     ROW(38, Inventory, "ToolInfo CInventory")                                                                    \
@@ -103,7 +103,9 @@
     ROW(43, SoundEntity, "SoundEntity CreateSoundEntity")                                                        \
     ROW(44, MusicEntity, "MusicEntity CreateMusicEntity")                                                        \
     ROW(45, ParticleSystemEntity, "CParticleSystemEntity CreateParticleSystemEntity")                            \
-    ROW(46, GameManager, "CGameManager Vector Rect Engine")                                                      \
+    ROW(46, GameManager,                                                                                         \
+        "CGameManager Vector Rect Engine SpriteEntity hgeParticleSystem hgeParticleSystemInfo ToolInfo "         \
+        "vector_tool_info vector_string")                                                                        \
     ROW(47, ResourcePreloadManager, "CResourcePreloadManager IsPreloadManagerEnabled")                           \
     ROW(48, MovieEntity, "MovieEntity CreateMovieEntity")                                                        \
     ROW(49, FlashEntity, "CFlashEntity CreateFlashEntity")                                                       \

@@ -1,7 +1,5 @@
 #include "src/Base/GameApp.h"
 
-#include <cstring>
-
 #include "Tessel/Core/Console.h"
 #include "Tessel/Core/Localization.h"
 #include "Tessel/Core/MouseHolder.h"

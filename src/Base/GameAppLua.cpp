@@ -1,5 +1,6 @@
-#include "Tessel/Core/ScriptManager.h"
 #include "src/Base/GameApp.h"
+
+#include "Tessel/Core/ScriptManager.h"
 
 namespace {
 

@@ -100,17 +100,18 @@ void CButtonEntity::Update(float dt) {
         if (hge && !hge->Input_GetKeyState(HGEK_LBUTTON)) {
             m_mousePress = false;
             m_pressed = false;
-            const std::string name = m_name;
-            if (CButtonListener* listener = GetListener()) listener->OnButtonDepress(name);
+            if (CButtonListener* listener = GetListener()) listener->OnButtonDepress(m_name);
         }
     }
 }
 
 void CButtonEntity::OnMouseOver(bool over) {
     if (IsPaused()) return;
-    // Copies: a script call may rename the button or change its handlers.
-    const std::string name = m_name;
+    // The name goes to the listener as it is (a button lives until the manager's next
+    // pass), so a covered button that hears a leave every frame copies nothing.
+    const std::string& name = m_name;
     if (over != m_isOver) {
+        // A copy: the function may set another handler.
         const std::string handler = over ? m_enterHandler : m_leaveHandler;
         if (!handler.empty()) CScriptManager::Instance().CallFunction(handler);
     }
@@ -126,7 +127,7 @@ void CButtonEntity::OnMouseLeftButton(bool pressed) {
     if (IsPaused()) return;
     m_pressed = pressed;
     m_mousePress = pressed;
-    const std::string name = m_name;
+    const std::string& name = m_name;
     if (CButtonListener* listener = GetListener()) {
         if (pressed) listener->OnButtonPress(name);
         else listener->OnButtonDepress(name);

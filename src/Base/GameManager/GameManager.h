@@ -18,8 +18,6 @@
 namespace Tessel {
 struct SPlayer;
 class CApplication;
-template <class T>
-class CSingleton;
 }  // namespace Tessel
 
 class CGameManager : public Tessel::CScreenController {
@@ -101,8 +99,6 @@ protected:
     ~CGameManager() override;
 
 private:
-    friend class Tessel::CSingleton<CGameManager>;
-
     static Tessel::CApplication* App();
     std::string SaveFolder() const;
     std::string StatePath(const std::string& name) const;
