@@ -1,6 +1,6 @@
 // Makes the pictures and fonts of the small sample game in sample/data: a bitmap font
 // sheet (ASCII, DejaVu Sans) with the eight font descriptions the game loads, the menu's
-// background, title, subtitle and exit button, and the mouse pointer.
+// background, title and exit button, and the mouse pointer.
 //
 // Run through tools/gen_sample.sh; the generated files are committed.
 #include <ft2build.h>
@@ -237,12 +237,10 @@ int main(int argc, char** argv) {
     const std::string sans = fonts + "/DejaVuSans.ttf", bold = fonts + "/DejaVuSans-Bold.ttf";
     FT_Library lib;
     if (FT_Init_FreeType(&lib)) return 1;
-    const bool ok =
-        MakeFont(lib, sans, data) &&
-        MakeLabel(lib, bold, 64, "Velmora - Duskfen", 0xFFF2E2B0u, data + "/Pictures/title.png") &&
-        MakeLabel(lib, sans, 24, "A small sample of the game shell", 0xFFD0D0E0u, data + "/Pictures/subtitle.png") &&
-        MakeButton(lib, bold, "Exit", data + "/Pictures/exit.png") &&
-        MakeBackground(data + "/Pictures/background.png") && MakePointer(data + "/Pictures/pointer.png");
+    const bool ok = MakeFont(lib, sans, data) &&
+                    MakeLabel(lib, bold, 64, "Velmora - Duskfen", 0xFFF2E2B0u, data + "/Pictures/title.png") &&
+                    MakeButton(lib, bold, "Exit", data + "/Pictures/exit.png") &&
+                    MakeBackground(data + "/Pictures/background.png") && MakePointer(data + "/Pictures/pointer.png");
     FT_Done_FreeType(lib);
     if (!ok) std::fprintf(stderr, "gen_sample: a file could not be made\n");
     return ok ? 0 : 1;

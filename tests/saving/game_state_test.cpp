@@ -2,8 +2,8 @@
 // operations on states and values, and which instance may write its file.
 #include <gtest/gtest.h>
 
-#include "SavingTestSupport.h"
 #include "Tessel/Saving/GameState.h"
+#include "saving_fixture.h"
 
 using Tessel::CGameState;
 using Tessel::XMLDocument;
@@ -16,7 +16,7 @@ const char* const kEmptyTree = "<GameState>\n    <Data>\n        <Tags/>\n    </
 class GameStateTest : public ::testing::Test {
 protected:
     std::string Path(const std::string& name) const { return dir_ / name; }
-    TempFolder dir_;
+    TempDir dir_;
 };
 
 std::vector<std::string> Values(const CGameState& gs, const std::string& name, const std::string& tag = "Default") {

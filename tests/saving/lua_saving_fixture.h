@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "SavingTestSupport.h"
 #include "Tessel/Core/ScriptManager.h"
+#include "saving_fixture.h"
 
 namespace savingtest {
 
 class LuaSavingTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        cwd_.reset(new WorkingFolder(dir_.path()));
+        cwd_.reset(new WorkingFolder(dir_.folder()));
         log_.reset(new LogFile(dir_ / "Log.html"));
         Tessel::CScriptManager::SetConsoleSink([this](const std::string& line) { console_.push_back(line); });
     }
@@ -43,7 +43,7 @@ protected:
         return all;
     }
 
-    TempFolder dir_;
+    TempDir dir_;
     std::unique_ptr<WorkingFolder> cwd_;
     std::unique_ptr<LogFile> log_;
     std::vector<std::string> console_;

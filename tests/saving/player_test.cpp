@@ -2,8 +2,8 @@
 // and reading it back with whatever is missing or unreadable left alone.
 #include <gtest/gtest.h>
 
-#include "SavingTestSupport.h"
 #include "Tessel/Saving/Player.h"
+#include "saving_fixture.h"
 
 using Tessel::SPlayer;
 using Tessel::XMLDocument;
@@ -14,7 +14,7 @@ namespace {
 class PlayerTest : public ::testing::Test {
 protected:
     std::string Path(const std::string& name) const { return dir_ / name; }
-    TempFolder dir_;
+    TempDir dir_;
 };
 
 // The state document as the profile code builds it: the game state's Data, then the

@@ -17,8 +17,6 @@
 #include <utility>
 #include <vector>
 
-#include <boost/filesystem.hpp>
-
 #include "Tessel/Core/Application.h"
 #include "Tessel/Core/Localization.h"
 #include "child_process.h"
@@ -30,50 +28,28 @@
 
 namespace qfapp {
 
-class TempDir : public qfsupport::TempDir {
-public:
-    TempDir() : qfsupport::TempDir("qf-app-", qf::InvalidateDirectoryCache) {}
-};
-
+using qfsupport::Env;
 using qfsupport::ReadAll;
+using qfsupport::SetEnv;
+using qfsupport::TempDir;
 
 inline void WriteAll(const std::string& path, const std::string& data) {
     qfsupport::WriteAllMakingFolders(path, data);
     qf::InvalidateDirectoryCache();
 }
 
-struct ChildRun {
-    int exitCode = -1;
-    std::string err;      // the child's standard error (headless message boxes land here)
-    std::string results;  // what the body wrote
-    std::string html;     // the save folder's Log.html
-};
+using ChildRun = qfsupport::GameRun;
 
-using qfsupport::Env;
-
+// The headless environment on a 1920 x 1080 desktop.
 inline Env HeadlessEnv() {
-    return {{"QF_HEADLESS", "1"},    {"SDL_VIDEODRIVER", "offscreen"}, {"ALSOFT_DRIVERS", "null"}, {"QF_FRAMES", "3"},
-            {"QF_FIXED_DT", "0.02"}, {"QF_DESKTOP", "1920x1080"},      {"QF_INPUT", ""},           {"QF_SHOTS", ""}};
-}
-
-inline void SetEnv(Env& env, const std::string& key, const std::string& value) {
-    for (auto& kv : env)
-        if (kv.first == key) {
-            kv.second = value;
-            return;
-        }
-    env.push_back({key, value});
+    Env env = qfsupport::HeadlessEnv();
+    SetEnv(env, "QF_DESKTOP", "1920x1080");
+    return env;
 }
 
 // Runs body in a child whose working folder and game folder are dir.
 inline ChildRun InChild(const TempDir& dir, const Env& env, const std::function<int(std::ostream&)>& body) {
-    const qfsupport::ChildOutput out = qfsupport::RunInChild(dir.path(), env, body);
-    ChildRun run;
-    run.exitCode = out.exitCode;
-    run.err = out.err;
-    run.results = out.results;
-    run.html = ReadAll(dir / "save/Log.html");
-    return run;
+    return qfsupport::RunGameInChild(dir.path(), env, body);
 }
 
 // The application as a game would derive it, recording what the kit tells it.
@@ -118,17 +94,16 @@ public:
 
 // The game folder of a run: an ini that asks for a window, an empty save folder.
 inline void PrepareGameFolder(const TempDir& dir, const std::string& ini = "[SYSTEM]\nWindowed=1\n") {
-    boost::filesystem::create_directories(dir / "save");
+    qfsupport::MakeFolders(dir / "save");
     WriteAll(dir / "app.ini", ini);
 }
 
 using qfsupport::ReadPng;
 
-inline void WritePng(const std::string& path, int w, int h, uint32_t argb) {
-    boost::system::error_code ec;
-    boost::filesystem::create_directories(boost::filesystem::path(path).parent_path(), ec);
+inline bool WritePng(const std::string& path, int w, int h, uint32_t argb) {
+    const bool written = qfsupport::WriteSolidPng(path, w, h, argb);
     qf::InvalidateDirectoryCache();
-    qfsupport::WriteSolidPng(path, w, h, argb);
+    return written;
 }
 
 using qfsupport::Lines;

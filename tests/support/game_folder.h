@@ -50,7 +50,7 @@ end
 
 class GameFolder {
 public:
-    GameFolder() : dir_("qf-game-", qf::InvalidateDirectoryCache) {
+    GameFolder() : dir_("qf-game-") {
         Write("app.ini", "[SYSTEM]\nWindowed=1\n");
         Write("data/Scripts/Constants.lua", "IS_COLLECTORS_EDITION = false\n");
         Write("data/Resource/main.res", "; no resources\n");

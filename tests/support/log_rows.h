@@ -1,4 +1,5 @@
-// Points the HTML log at a scratch file and reads its rows back as the file holds them.
+// The rows of the engine's HTML log as its file holds them, and the log pointed at a
+// scratch file.
 #pragma once
 
 #include <ostream>
@@ -7,7 +8,9 @@
 #include <vector>
 
 #include "engine/Core/HtmlLog.h"
-#include "qf_files.h"
+#include "file_text.h"
+
+namespace qfsupport {
 
 struct LogRow {
     std::string level;  // "Info", "Error", ...
@@ -17,6 +20,7 @@ struct LogRow {
 
 inline std::ostream& operator<<(std::ostream& os, const LogRow& r) { return os << r.level << ": [" << r.text << "]"; }
 
+// Starts the log afresh in the file, with a fixed summary.
 inline void OpenScratchLog(const std::string& path) {
     CHtmlLog& log = CHtmlLog::Instance();
     log.Reset();
@@ -25,9 +29,8 @@ inline void OpenScratchLog(const std::string& path) {
     log.Open();
 }
 
-inline std::vector<LogRow> ReadLogRows(const std::string& path) {
-    std::string page;
-    qf::ReadFile(path, page);
+// The rows of a log page, in order; a row of no known level has level "?".
+inline std::vector<LogRow> ParseLogRows(const std::string& page) {
     std::vector<LogRow> rows;
     const std::string open = "\t<FONT color=\"black\" size=\"2\">\n";
     const std::string close = "\t</FONT></TD>\n</TR>\n";
@@ -48,3 +51,15 @@ inline std::vector<LogRow> ReadLogRows(const std::string& path) {
     }
     return rows;
 }
+
+inline std::vector<LogRow> ReadLogRows(const std::string& path) { return ParseLogRows(ReadAll(path)); }
+
+// The texts of the rows of one level, in order.
+inline std::vector<std::string> RowTexts(const std::vector<LogRow>& rows, const std::string& level) {
+    std::vector<std::string> out;
+    for (const LogRow& r : rows)
+        if (r.level == level) out.push_back(r.text);
+    return out;
+}
+
+}  // namespace qfsupport

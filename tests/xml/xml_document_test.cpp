@@ -1,6 +1,7 @@
 // The XML document: the text form byte for byte, loading as TinyXML reads files,
 // round trips of awkward values, and saves that never destroy the previous file.
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <signal.h>
 #include <sys/resource.h>
@@ -126,7 +127,7 @@ TEST(XmlText, NumbersAndFlags) {
 }
 
 TEST(XmlText, DuplicateAttributeNameReplacesValue) {
-    TempFolder dir;
+    TempDir dir;
     XMLDocument doc("R");
     doc.GetRoot()->AddAttribute("Name", "first");
     doc.GetRoot()->AddAttribute("Other", "o");
@@ -142,7 +143,7 @@ TEST(XmlText, DuplicateAttributeNameReplacesValue) {
 }
 
 TEST(XmlSave, WritesTextFormIntoNewFolders) {
-    TempFolder dir;
+    TempDir dir;
     XMLDocument doc("GameState");
     ElementPtr data = Element("Data");
     data->AddElement(Element("Tags"));
@@ -153,8 +154,8 @@ TEST(XmlSave, WritesTextFormIntoNewFolders) {
 }
 
 TEST(XmlSave, RelativePathsUseTheWorkingFolderBothWays) {
-    TempFolder dir;
-    WorkingFolder cwd(dir.path());
+    TempDir dir;
+    WorkingFolder cwd(dir.folder());
     XMLDocument doc("Players");
     doc.GetRoot()->AddAttribute("x", "1");
     ASSERT_TRUE(doc.Save("data\\Sub\\users.xml"));
@@ -187,7 +188,7 @@ TEST(XmlLoad, ReadsAsTinyXmlDoes) {
         {"second top-level element ignored", "<A/><B/>", "<A/>"},
         {"CRLF lines", "<R>\r\n    <A>x</A>\r\n</R>", "<R>\n    <A>x</A>\n</R>"},
     };
-    TempFolder dir;
+    TempDir dir;
     for (const LoadCase& c : cases) {
         WriteAll(dir / "in.xml", c.file);
         XMLDocument doc("Fresh");
@@ -198,7 +199,7 @@ TEST(XmlLoad, ReadsAsTinyXmlDoes) {
 }
 
 TEST(XmlLoad, MissingFileKeepsTheRoot) {
-    TempFolder dir;
+    TempDir dir;
     XMLDocument doc("Mine");
     ElementPtr before = doc.GetRoot();
     EXPECT_FALSE(doc.Load(dir / "nothing.xml"));
@@ -206,12 +207,12 @@ TEST(XmlLoad, MissingFileKeepsTheRoot) {
     EXPECT_EQ(doc.GetRoot(), before);
     EXPECT_EQ(doc.GetRoot()->GetName(), "Mine");
     // A folder is no file either.
-    EXPECT_FALSE(doc.Load(dir.path()));
+    EXPECT_FALSE(doc.Load(dir.folder()));
     EXPECT_EQ(doc.GetErrorId(), 2);
 }
 
 TEST(XmlLoad, MalformedFileKeepsThePreviousTree) {
-    TempFolder dir;
+    TempDir dir;
     WriteAll(dir / "good.xml", "<Good><A/></Good>");
     const char* bad[] = {"<R><A></R>", "<R a=\"1\" a=\"2\"/>", "<R a=\"1></R>", "", "plain text", "<R><!-- open"};
     for (const char* text : bad) {
@@ -229,7 +230,7 @@ TEST(XmlLoad, MalformedFileKeepsThePreviousTree) {
 }
 
 TEST(XmlLoad, FileWithoutElementIsAFailedLoad) {
-    TempFolder dir;
+    TempDir dir;
     WriteAll(dir / "c.xml", "<?xml version=\"1.0\"?><!-- only a comment -->");
     XMLDocument doc("Kept");
     EXPECT_FALSE(doc.Load(dir / "c.xml"));
@@ -253,7 +254,7 @@ TEST(XmlRoundTrip, AwkwardValuesComeBackIdentical) {
         "%s %d",
         "]]> --> <!--",
     };
-    TempFolder dir;
+    TempDir dir;
     XMLDocument doc("Root");
     ElementPtr data = Element("Data");
     doc.GetRoot()->AddElement(data);
@@ -284,7 +285,7 @@ std::string Nested(int depth) {
 }
 
 TEST(XmlLoad, NestingLimit) {
-    TempFolder dir;
+    TempDir dir;
     WriteAll(dir / "ok.xml", Nested(256));
     XMLDocument doc("");
     ASSERT_TRUE(doc.Load(dir / "ok.xml"));
@@ -313,7 +314,7 @@ TEST(XmlLoad, NestingLimit) {
 }
 
 TEST(XmlLoad, LargeFlatDocument) {
-    TempFolder dir;
+    TempDir dir;
     XMLDocument doc("Tags");
     for (int i = 0; i < 20000; ++i) {
         ElementPtr e = Element("State");
@@ -327,18 +328,46 @@ TEST(XmlLoad, LargeFlatDocument) {
     EXPECT_EQ(back.GetRoot()->GetChildren()[19999]->GetAttributeInt("Name"), 19999);
 }
 
+// On a thread with a small stack, where a writer or a destructor that recursed once per
+// level would overflow: a chain of 3 000 elements is written whole (its text grows with
+// the square of the depth, so deeper chains are only freed) and one of 100 000 is freed.
 TEST(XmlText, DeepTreesBuiltInMemoryAreWrittenAndFreed) {
-    ElementPtr root = Element("a");
-    XMLElement* e = root.get();
-    for (int i = 1; i < 100000; ++i) {
-        ElementPtr c = Element("a");
-        e->AddElement(c);
-        e = c.get();
-    }
-    e->SetValue("x");
-    // Only the start: the text of a chain this deep is gigabytes of indentation.
-    ElementPtr top = Element("t");
-    top->AddElement(Element("u"));
-    EXPECT_EQ(top->GetString(""), "<t>\n    <u/>\n</t>");
-    root.reset();  // must not overflow the stack
+    auto chain = [](int depth) {
+        ElementPtr root = Element("a");
+        XMLElement* e = root.get();
+        for (int i = 1; i < depth; ++i) {
+            ElementPtr c = Element("a");
+            e->AddElement(c);
+            e = c.get();
+        }
+        e->SetValue("x");
+        return root;
+    };
+    const int depth = 3000;
+    std::string expected;
+    for (int i = 0; i < depth - 1; ++i) expected += std::string(size_t(4 * i), ' ') + "<a>\n";
+    expected += std::string(size_t(4 * (depth - 1)), ' ') + "<a>x</a>";
+    for (int i = depth - 2; i >= 0; --i) expected += "\n" + std::string(size_t(4 * i), ' ') + "</a>";
+
+    struct Work {
+        ElementPtr written, freed;
+        std::string text;
+    } work{chain(depth), chain(100000), std::string()};
+    auto run = [](void* arg) -> void* {
+        Work* w = static_cast<Work*>(arg);
+        w->text = w->written->GetString("");
+        w->written.reset();
+        w->freed.reset();
+        return nullptr;
+    };
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, 128 * 1024);
+    pthread_t thread;
+    ASSERT_EQ(pthread_create(&thread, &attr, run, &work), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attr);
+    EXPECT_EQ(work.text.size(), expected.size());
+    EXPECT_TRUE(work.text == expected) << "the text differs from the chain's";
+    EXPECT_EQ(work.freed, nullptr);
 }

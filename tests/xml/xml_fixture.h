@@ -17,13 +17,7 @@ using qfsupport::ReadAll;
 using qfsupport::WorkingFolder;
 using qfsupport::WriteAll;
 
-class TempFolder : public qfsupport::TempDir {
-public:
-    TempFolder() : qfsupport::TempDir("qf_xml_") {
-        if (folder().empty()) throw std::runtime_error("mkdtemp failed");
-    }
-    const std::string& path() const { return folder(); }
-};
+using qfsupport::TempDir;
 
 // Installs an error sink that appends each report, one per line, to a file; the
 // default sink comes back afterwards.

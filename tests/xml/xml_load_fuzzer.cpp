@@ -8,33 +8,21 @@
 
 #include <string>
 
+#include "file_text.h"
+#include "temp_dir.h"
 #include "xml/XMLDocument.h"
 
 namespace {
 
-std::string g_dir;
-
-void RemoveScratch() {
-    ::unlink((g_dir + "/in.xml").c_str());
-    ::unlink((g_dir + "/out.xml").c_str());
-    ::rmdir(g_dir.c_str());
-}
-
+// The fuzzing process's scratch folder, removed when it exits.
 const std::string& ScratchDir() {
-    if (g_dir.empty()) {
-        char tmpl[] = "/tmp/qf_fuzz_xml_XXXXXX";
-        if (!::mkdtemp(tmpl)) abort();
-        g_dir = tmpl;
-        atexit(RemoveScratch);
-    }
-    return g_dir;
+    static const qfsupport::TempDir dir("qf_fuzz_xml_");
+    if (dir.path().empty()) abort();
+    return dir.folder();
 }
 
 void Write(const std::string& path, const void* data, size_t size) {
-    FILE* f = fopen(path.c_str(), "wb");
-    if (!f) abort();
-    if (size && fwrite(data, 1, size, f) != size) abort();
-    fclose(f);
+    if (!qfsupport::WriteAll(path, std::string(static_cast<const char*>(data), size))) abort();
 }
 
 }  // namespace

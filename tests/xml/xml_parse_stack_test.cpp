@@ -20,7 +20,7 @@ namespace {
 using qfsupport::kAddressSanitizer;
 
 TEST(XmlParseStack, DeepestAcceptedFileParsesOnTheThread) {
-    TempFolder dir;
+    TempDir dir;
     // 3000 siblings take it past the direct-parse size; one chain is 256 levels deep.
     std::string text = "<r>";
     for (int i = 0; i < 3000; ++i) text += "<s/>";
@@ -38,7 +38,7 @@ TEST(XmlParseStack, DeepestAcceptedFileParsesOnTheThread) {
 
 TEST(XmlParseStack, MillionElementsLoadUnderAnAddressSpaceLimit) {
     if (kAddressSanitizer) GTEST_SKIP() << "the sanitizer's shadow memory needs an unlimited address space";
-    TempFolder dir;
+    TempDir dir;
     std::string text = "<r>";
     text.reserve(4000010);
     for (int i = 0; i < 999999; ++i) text += "<a/>";
@@ -46,7 +46,7 @@ TEST(XmlParseStack, MillionElementsLoadUnderAnAddressSpaceLimit) {
     WriteAll(dir / "big.xml", text);
     text.clear();
     text.shrink_to_fit();
-    const qfsupport::ChildOutput run = qfsupport::RunInChild(dir.path() + "/", {}, [&](std::ostream& out) {
+    const qfsupport::ChildOutput run = qfsupport::RunInChild(dir.path(), {}, [&](std::ostream& out) {
         // Room for the text, both trees and the thread, but not for a gigabyte of stack.
         if (!qfsupport::LimitAddressSpace(900LL << 20)) return 3;
         XMLDocument doc("");

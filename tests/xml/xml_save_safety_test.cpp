@@ -12,6 +12,7 @@
 #include <chrono>
 #include <thread>
 
+#include "child_process.h"
 #include "xml/XMLDocument.h"
 #include "xml_fixture.h"
 
@@ -63,7 +64,7 @@ protected:
         path_ = dir_ / "state.xml";
         WriteAll(path_, kOldText);
     }
-    TempFolder dir_;
+    TempDir dir_;
     std::string path_;
 };
 
@@ -84,7 +85,7 @@ TEST_F(XmlSaveSafety, KilledInTheMiddleOfSaving) {
     bool caughtMidSave = false;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < deadline) {
-        std::vector<std::string> temps = Entries(dir_.path(), ".state.xml");
+        std::vector<std::string> temps = Entries(dir_.folder(), ".state.xml");
         if (!temps.empty() && SizeOf(dir_ / temps[0]) > 0) {
             caughtMidSave = true;
             break;
@@ -101,7 +102,7 @@ TEST_F(XmlSaveSafety, KilledInTheMiddleOfSaving) {
     }
     ASSERT_TRUE(caughtMidSave) << "the save ended before it could be interrupted";
 
-    std::vector<std::string> leftovers = Entries(dir_.path(), ".state.xml");
+    std::vector<std::string> leftovers = Entries(dir_.folder(), ".state.xml");
     RecordProperty("killed_before_rename", leftovers.empty() ? "no" : "yes");
     if (!leftovers.empty()) {
         // Killed before the rename: the old file, whole.
@@ -116,21 +117,16 @@ TEST_F(XmlSaveSafety, FullDiskReportsFailure) {
     ErrorReports reports(dir_ / "errors.txt");
     XMLDocument big("GameState");
     FillBig(big);
-    pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    const qfsupport::ChildOutput run = qfsupport::RunInChild(dir_.path(), {}, [&](std::ostream&) {
         // Files may not grow beyond 64 KiB in this process: writes fail as on a full disk.
         ::signal(SIGXFSZ, SIG_IGN);
         struct rlimit limit = {65536, 65536};
         ::setrlimit(RLIMIT_FSIZE, &limit);
-        ::_exit(big.Save(path_) ? 1 : 0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the failed save was reported as success";
+        return big.Save(path_) ? 1 : 0;
+    });
+    EXPECT_EQ(run.exitCode, 0) << "the failed save was reported as success";
     ExpectOldFileLoads(path_);
-    EXPECT_TRUE(Entries(dir_.path(), ".state.xml").empty()) << "temporary file left behind";
+    EXPECT_TRUE(Entries(dir_.folder(), ".state.xml").empty()) << "temporary file left behind";
     EXPECT_NE(reports.Text().find("Cannot save the XML file \"" + path_ + "\": cannot write"), std::string::npos)
         << reports.Text();
 }
@@ -144,9 +140,9 @@ TEST_F(XmlSaveSafety, UnwritableFolderReportsFailure) {
     EXPECT_NE(reports.Text().find("Cannot save the XML file"), std::string::npos);
 
     if (::geteuid() != 0) {  // permissions do not stop root
-        ::chmod(dir_.path().c_str(), 0555);
+        ::chmod(dir_.folder().c_str(), 0555);
         EXPECT_FALSE(doc.Save(path_));
-        ::chmod(dir_.path().c_str(), 0755);
+        ::chmod(dir_.folder().c_str(), 0755);
         ExpectOldFileLoads(path_);
     }
 }

@@ -1,4 +1,4 @@
--- The menu screen, built from the screen, sprite and pointer classes. The pointer is
+-- The menu screen, built from the screen, sprite, text and pointer classes. The pointer is
 -- read from "MouseHolder"; the mouse button and the Escape key are polled every frame
 -- through "inGameMenuTimer", which the game updates while it is set.
 
@@ -20,7 +20,10 @@ function Menu:Open()
     self.screen:SetName("MainMenu")
     Picture(self.screen, "data/Pictures/background.png", SCR_W / 2, SCR_H / 2)
     Picture(self.screen, "data/Pictures/title.png", SCR_W / 2, 230)
-    Picture(self.screen, "data/Pictures/subtitle.png", SCR_W / 2, 300)
+    local subtitle = CreateTextEntity("data/FontUnicode/default.fnt", "MENU_SUBTITLE")
+    subtitle:SetXY(SCR_W / 2, 290)
+    subtitle:SetColor("0xFFD0D0E0")
+    self.screen:AttachElement(subtitle)
     self.exit = Picture(self.screen, "data/Pictures/exit.png", SCR_W / 2, 500)
     self.exitRect = { x1 = SCR_W / 2 - 120, y1 = 500 - 32, x2 = SCR_W / 2 + 120, y2 = 500 + 32 }
     self.screen:SetFadeSpeedMultiplier(4)

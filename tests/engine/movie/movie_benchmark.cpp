@@ -15,6 +15,7 @@
 #include "engine/Core/Engine.h"
 #include "engine/Core/EntityManager.h"
 #include "engine/Movie/MovieEntity.h"
+#include "headless_platform.h"
 #include "hge.h"
 #include "movie_writer.h"
 #include "temp_dir.h"
@@ -146,10 +147,7 @@ int main() {
 
     auto* engine = new QuorFramework::CEngine();
     HGE* hge = engine->GetHGE();
-    hge->System_SetState(HGE_WINDOWED, true);
-    hge->System_SetState(HGE_SCREENWIDTH, 1024);
-    hge->System_SetState(HGE_SCREENHEIGHT, 768);
-    hge->System_SetState(HGE_LOGFILE, (dir / "app.log").c_str());
+    qfsupport::SetHeadlessStates(hge, dir / "app.log");
     engine->m_pEntityManager = new QuorFramework::EntityManager();
     if (!hge->System_Initiate()) {
         std::fprintf(stderr, "platform: %s\n", hge->System_GetErrorMessage());

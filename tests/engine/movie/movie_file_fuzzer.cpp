@@ -12,7 +12,10 @@
 #include "engine/Core/EntityManager.h"
 #include "engine/Core/HtmlLog.h"
 #include "engine/Movie/MovieEntity.h"
+#include "file_text.h"
+#include "headless_platform.h"
 #include "hge.h"
+#include "temp_dir.h"
 
 namespace {
 QuorFramework::CEngine* StartEngine() {
@@ -21,8 +24,7 @@ QuorFramework::CEngine* StartEngine() {
     setenv("ALSOFT_DRIVERS", "null", 0);
     auto* engine = new QuorFramework::CEngine();
     HGE* hge = engine->GetHGE();
-    hge->System_SetState(HGE_WINDOWED, true);
-    hge->System_SetState(HGE_LOGFILE, "/dev/null");
+    qfsupport::SetHeadlessStates(hge, "/dev/null");
     engine->m_pEntityManager = new QuorFramework::EntityManager();
     if (!hge->System_Initiate()) std::abort();
     CHtmlLog::Instance().SetPath("/dev/null");
@@ -33,13 +35,10 @@ QuorFramework::CEngine* StartEngine() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static QuorFramework::CEngine* engine = StartEngine();
     (void)engine;
-    static const std::string path = "/tmp/qf-movie-fuzz-" + std::to_string(getpid()) + ".ogv";
-    static const int removed = std::atexit([] { std::remove(path.c_str()); });
-    (void)removed;
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    if (!out) return 0;
-    std::fwrite(data, 1, size, out);
-    std::fclose(out);
+    // The fuzzing process's scratch folder, removed when it exits.
+    static const qfsupport::TempDir dir("qf-movie-fuzz-");
+    static const std::string path = dir / "movie.ogv";
+    if (!qfsupport::WriteAll(path, std::string(reinterpret_cast<const char*>(data), size))) return 0;
 
     QuorFramework::CMovieEntity movie;
     const bool effects = size > 0 && (data[size - 1] & 1);

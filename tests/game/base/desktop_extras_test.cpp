@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <boost/filesystem.hpp>
+
 #include "Tessel/Core/ExternalProgram.h"
 #include "Tessel/Core/ScriptManager.h"
 #include "app_child.h"

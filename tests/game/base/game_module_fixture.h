@@ -13,24 +13,24 @@ namespace gamemodule {
 
 struct GameRun {
     qfsupport::ProgramOutput program;
-    std::vector<LogRow> rows;
+    std::vector<qfsupport::LogRow> rows;
 
     // The texts of the scripts' Log rows ("Lua: " taken off), in order.
     std::vector<std::string> LuaRows() const {
         std::vector<std::string> texts;
-        for (const LogRow& r : rows)
+        for (const qfsupport::LogRow& r : rows)
             if (r.level == "Info" && r.text.compare(0, 5, "Lua: ") == 0) texts.push_back(r.text.substr(5));
         return texts;
     }
     std::vector<std::string> Rows(const std::string& level) const {
         std::vector<std::string> texts;
-        for (const LogRow& r : rows)
+        for (const qfsupport::LogRow& r : rows)
             if (r.level == level) texts.push_back(r.text);
         return texts;
     }
     // Whether some row of that level contains the text.
     bool HasRow(const std::string& level, const std::string& part) const {
-        for (const LogRow& r : rows)
+        for (const qfsupport::LogRow& r : rows)
             if (r.level == level && r.text.find(part) != std::string::npos) return true;
         return false;
     }
@@ -44,7 +44,7 @@ inline GameRun RunScript(const qfgame::GameFolder& folder, const std::string& sc
     options.input = input;
     GameRun run;
     run.program = qfgame::RunGame(folder, options);
-    run.rows = ReadLogRows(folder.SaveFolder() + "Log.html");
+    run.rows = qfsupport::ReadLogRows(folder.SaveFolder() + "Log.html");
     return run;
 }
 

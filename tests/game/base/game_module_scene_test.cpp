@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../../kit/sound/sound_fixture.h"
+#include "../../kit/entities/sound_fixture.h"
 #include "engine/Effectors/AnimationEffector.h"
 #include "file_text.h"
 

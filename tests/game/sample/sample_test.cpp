@@ -40,7 +40,8 @@ bool ScriptsCanReadInput() {
 
 void ExpectCleanRun(const GameFolder& game, const qfsupport::ProgramOutput& run) {
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    for (const LogRow& row : ReadLogRows(game.SaveFolder() + "Log.html")) EXPECT_NE(row.level, "Error") << row;
+    for (const qfsupport::LogRow& row : qfsupport::ReadLogRows(game.SaveFolder() + "Log.html"))
+        EXPECT_NE(row.level, "Error") << row;
 }
 
 const int kExitX = 512, kExitY = 500;  // the exit button's centre
@@ -66,6 +67,12 @@ TEST(Sample, StartsAndShowsItsMenu) {
         for (int x = 150; x < 870; ++x)
             if (Near(menu.at(x, y), 0xFFF2E2B0, 8)) ++titlePixels;
     EXPECT_GT(titlePixels, 2000);
+    // The subtitle, from the text table through one of the game's fonts.
+    int subtitlePixels = 0;
+    for (int y = 285; y < 310; ++y)
+        for (int x = 290; x < 735; ++x)
+            if (Near(menu.at(x, y), 0xFFD0D0E0, 12)) ++subtitlePixels;
+    EXPECT_GT(subtitlePixels, 150);
     // The game's pointer (the custom cursor) at the mouse.
     EXPECT_EQ(menu.at(102, 107), 0xFFFFFFFFu);
 }

@@ -11,10 +11,8 @@
 #include "png_files.h"
 #include "screens_fixture.h"
 
-using qfgame::GameFolder;
 using qfgame::RunGame;
 using qfgame::RunOptions;
-using screenstest::ReadShot;
 
 namespace {
 
@@ -48,12 +46,12 @@ std::string Game(bool fades) {
 // Shown with a duration of 2 s at 1/4 s a frame: up to full at 1 s, down to nothing at
 // 2 s, when it finishes; the picture follows.
 TEST(LogoScreen, OpacityRisesAndFallsOverItsDuration) {
-    GameFolder game;
+    screenstest::ScreensGame game;
     qfsupport::WriteSolidPng(game / "data/logo.png", 64, 64, 0xFFFFFFFFu);
     game.SetGameInit(Game(false));
     RunOptions options;
     options.frames = 10;
-    options.shots = screenstest::ShotsOf(game, {2, 3, 4, 5, 6, 7, 8, 9});
+    options.shots = screenstest::Shots(game, {2, 3, 4, 5, 6, 7, 8, 9});
     const qfsupport::ProgramOutput run = RunGame(game, options);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(qfgame::Said(run), (std::vector<std::string>{
@@ -70,14 +68,14 @@ TEST(LogoScreen, OpacityRisesAndFallsOverItsDuration) {
     const float expected[] = {0.25f, 0.5f, 0.75f, 1.0f, 0.75f, 0.5f, 0.25f, 0.0f};
     for (int f = 2; f <= 9; ++f) {
         SCOPED_TRACE("frame " + std::to_string(f));
-        const screenstest::Shot shot = ReadShot(game, std::to_string(f) + ".png");
+        const screenstest::Picture shot = screenstest::Shot(game, f);
         const DWORD grey = DWORD(std::lround(expected[f - 2] * 255.0f));
         const DWORD want = 0xFF000000u | grey << 16 | grey << 8 | grey;
-        EXPECT_TRUE(qfsupport::Near(shot.At(512, 384), want, 2));
+        EXPECT_TRUE(qfsupport::Near(shot.at(512, 384), want, 2));
         // The 64 x 64 picture in the middle, nothing around it.
-        EXPECT_TRUE(qfsupport::Near(shot.At(512 - 31, 384 + 31), want, 2));
-        EXPECT_EQ(shot.At(512 - 34, 384), 0xFF000000u);
-        EXPECT_EQ(shot.At(512, 384 + 34), 0xFF000000u);
+        EXPECT_TRUE(qfsupport::Near(shot.at(512 - 31, 384 + 31), want, 2));
+        EXPECT_EQ(shot.at(512 - 34, 384), 0xFF000000u);
+        EXPECT_EQ(shot.at(512, 384 + 34), 0xFF000000u);
     }
 }
 
@@ -85,7 +83,7 @@ TEST(LogoScreen, OpacityRisesAndFallsOverItsDuration) {
 // out in the next update, long before the 0.45 s of the scheduled finish. The screen,
 // hidden and paused now (its timer too), finishes there; it is not left hidden for good.
 TEST(LogoScreen, AFadeOutAtTheEndFinishesWhenTheFadeEnds) {
-    GameFolder game;
+    screenstest::ScreensGame game;
     qfsupport::WriteSolidPng(game / "data/logo.png", 64, 64, 0xFFFFFFFFu);
     game.SetGameInit(Game(true));
     RunOptions options;

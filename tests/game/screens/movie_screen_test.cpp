@@ -14,7 +14,6 @@
 #include "src/Base/GameManager/GameManager.h"
 #include "src/Screens/Movie/MovieScreen.h"
 
-using qfgame::GameFolder;
 using qfgame::InGame;
 using qfgame::RunGame;
 using qfgame::RunOptions;
@@ -48,9 +47,9 @@ function PopUpScreensMgr:Pop()
 end
 )";
 
-std::vector<LogRow> ErrorRows(const GameFolder& game) {
-    std::vector<LogRow> errors;
-    for (const LogRow& row : ReadLogRows(game.SaveFolder() + "Log.html"))
+std::vector<qfsupport::LogRow> ErrorRows(const screenstest::ScreensGame& game) {
+    std::vector<qfsupport::LogRow> errors;
+    for (const qfsupport::LogRow& row : qfsupport::ReadLogRows(game.SaveFolder() + "Log.html"))
         if (row.level == "Error") errors.push_back(row);
     return errors;
 }
@@ -59,7 +58,7 @@ std::vector<LogRow> ErrorRows(const GameFolder& game) {
 
 // Five screens at once, updated from frame 2 on at 1/16 s a frame.
 TEST(MovieScreen, EndsOnAKeyOnItsDurationAndAfterItsFade) {
-    GameFolder game;
+    screenstest::ScreensGame game;
     game.SetGameInit(std::string(kFinishReport) + R"(
 function Movie(name, seconds, fades, onKey)
     local screen = CreateMovieScreen(name, false)
@@ -109,7 +108,7 @@ end
 // A pop-up is pushed when it is made and popped when it goes while it is the top; a
 // screen made as no pop-up leaves the stack alone.
 TEST(MovieScreen, PopUpsGoOnTheScriptsStackAndComeOffTheTop) {
-    GameFolder game;
+    screenstest::ScreensGame game;
     game.SetGameInit(std::string(kFinishReport) + kPopUpManager + R"(
 function StartApplication()
     a = CreateMovieScreen("a")
@@ -146,7 +145,7 @@ end
 // Without the scripts' pop-up manager the calls fail: each is reported and the screen
 // goes on to its end.
 TEST(MovieScreen, AMissingPopUpManagerIsReportedAndTheScreenGoesOn) {
-    GameFolder game;
+    screenstest::ScreensGame game;
     game.SetGameInit(std::string(kFinishReport) + R"(
 function StartApplication()
     CreateMovieScreen("lonely"):SetDuration(0.5)
@@ -158,16 +157,16 @@ end
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(qfgame::Said(run), std::vector<std::string>{"finish lonely frame 3"});
     // The push when it is made, the look at the top when it goes.
-    const std::vector<LogRow> errors = ErrorRows(game);
+    const std::vector<qfsupport::LogRow> errors = ErrorRows(game);
     ASSERT_EQ(errors.size(), 2u);
-    for (const LogRow& row : errors) EXPECT_NE(row.text.find("Lua error:"), std::string::npos) << row;
+    for (const qfsupport::LogRow& row : errors) EXPECT_NE(row.text.find("Lua error:"), std::string::npos) << row;
 }
 
 // Inside the game: the screen's own report comes before the controller's, the window
 // focus setting follows the entity focus, showing stops the cursor sprite, and a fade
 // at the end that never ends keeps one finish scheduled.
 TEST(MovieScreen, ReportsFocusCursorAndOneScheduledEnd) {
-    GameFolder game;
+    screenstest::ScreensGame game;
     game.SetGameInit(R"(
 function OnMovieScreenFinish(name) Say("movie screen finish", name) end
 function ScreenDidFinish(screen) Say("screen did finish", screen:GetName()) end
@@ -213,7 +212,7 @@ function ScreenDidFinish(screen) Say("screen did finish", screen:GetName()) end
 // drawn on a texture of the group. A script's reference to a sprite of the group stays a
 // sprite, which shows its picture again once it is loaded again.
 TEST(MovieScreen, PurgeLeavesWhatTheCursorAndTheScreensStillUse) {
-    GameFolder game;
+    screenstest::ScreensGame game;
     qfsupport::WriteSolidPng(game / "data/pointer.png", 8, 8, 0xFFFF0000u);
     qfsupport::WriteSolidPng(game / "data/green.png", 16, 16, 0xFF00FF00u);
     qfsupport::WriteSolidPng(game / "data/blue.png", 16, 16, 0xFF0000FFu);
@@ -251,16 +250,16 @@ end
     RunOptions options;
     options.frames = 6;
     options.input = "1 move 300 200\n";
-    options.shots = screenstest::ShotsOf(game, {2, 4, 6});
+    options.shots = screenstest::Shots(game, {2, 4, 6});
     const qfsupport::ProgramOutput run = RunGame(game, options);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(qfgame::Said(run), (std::vector<std::string>{"precache true false", "reference 16 16"}));
     for (int f : {2, 4, 6}) {
         SCOPED_TRACE("frame " + std::to_string(f));
-        const screenstest::Shot shot = screenstest::ReadShot(game, std::to_string(f) + ".png");
-        EXPECT_EQ(shot.At(304, 204), 0xFFFF0000u);  // the pointer
-        EXPECT_EQ(shot.At(100, 100), 0xFF00FF00u);
-        EXPECT_EQ(shot.At(200, 100), 0xFF0000FFu);
+        const screenstest::Picture shot = screenstest::Shot(game, f);
+        EXPECT_EQ(shot.at(304, 204), 0xFFFF0000u);  // the pointer
+        EXPECT_EQ(shot.at(100, 100), 0xFF00FF00u);
+        EXPECT_EQ(shot.at(200, 100), 0xFF0000FFu);
     }
-    EXPECT_EQ(screenstest::ReadShot(game, "6.png").At(300, 100), 0xFF0000FFu);  // the button
+    EXPECT_EQ(screenstest::Shot(game, 6).at(300, 100), 0xFF0000FFu);  // the button
 }

@@ -11,12 +11,9 @@
 #include "picture.h"
 #include "screens_fixture.h"
 
-using qfgame::GameFolder;
 using qfgame::RunGame;
 using qfgame::RunOptions;
-using screenstest::ReadShot;
 using screenstest::SaidWith;
-using screenstest::Shot;
 
 namespace {
 
@@ -44,7 +41,7 @@ Layout LayoutOf(Font font) {
     return {60.0f * 0.5f + 15.0f, 12.0f, 16, 40};
 }
 
-void WriteGame(const GameFolder& game, Font font, const std::string& script) {
+void WriteGame(const screenstest::ScreensGame& game, Font font, const std::string& script) {
     if (font == Font::kSample) {
         game.CopySampleFonts();
         game.Write("data/Resource/main.res", "Font IngameMenu\n{\n filename=data\\FontUnicode\\main.fnt\n}\n");
@@ -80,7 +77,7 @@ struct Row {
 };
 
 // The rows of the list in the picture, top to bottom, up to the first row without text.
-std::vector<Row> RowsIn(const Shot& shot, Font font) {
+std::vector<Row> RowsIn(const screenstest::Picture& shot, Font font) {
     const Layout l = LayoutOf(font);
     std::vector<Row> rows;
     for (int r = 0; r < 14; ++r) {
@@ -88,7 +85,7 @@ std::vector<Row> RowsIn(const Shot& shot, Font font) {
         int left = 1024, right = -1;
         for (int y = top + l.textTop; y < top + l.textBottom; ++y)
             for (int x = kBoxLeft; x < kBoxRight; ++x) {
-                const uint32_t c = shot.At(x, y);
+                const uint32_t c = shot.at(x, y);
                 if (((c >> 16) & 0xFF) > 0xC0 && ((c >> 8) & 0xFF) > 0xC0) {
                     left = std::min(left, x);
                     right = std::max(right, x);
@@ -96,7 +93,7 @@ std::vector<Row> RowsIn(const Shot& shot, Font font) {
             }
         if (right < 0) break;
         // The bar fills the row beside the text.
-        const bool selected = qfsupport::Near(shot.At(kBoxLeft + 4, top + l.textBottom - 2), kBar, 3);
+        const bool selected = qfsupport::Near(shot.at(kBoxLeft + 4, top + l.textBottom - 2), kBar, 3);
         rows.push_back({int(std::lround(float(right - left + 1) / l.charWidth)), selected});
     }
     return rows;
@@ -115,9 +112,10 @@ std::string Text(const std::vector<Row>& rows) {
     return s;
 }
 
-void ExpectCleanRun(const GameFolder& game, const qfsupport::ProgramOutput& run) {
+void ExpectCleanRun(const screenstest::ScreensGame& game, const qfsupport::ProgramOutput& run) {
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    for (const LogRow& row : ReadLogRows(game.SaveFolder() + "Log.html")) EXPECT_NE(row.level, "Error") << row;
+    for (const qfsupport::LogRow& row : qfsupport::ReadLogRows(game.SaveFolder() + "Log.html"))
+        EXPECT_NE(row.level, "Error") << row;
 }
 
 }  // namespace
@@ -125,7 +123,7 @@ void ExpectCleanRun(const GameFolder& game, const qfsupport::ProgramOutput& run)
 // 25 players with the current one at index 20: the ten rows 11 to 20, the last one
 // selected; the window stops at either end however far it is scrolled.
 TEST(PlayersScreen, WindowAroundTheCurrentPlayerAndItsEnds) {
-    GameFolder game;
+    screenstest::ScreensGame game;
     WriteGame(game, Font::kSample, R"(
 function StartApplication() MakeScreen(25, 20) end
 function OnFrame(f)
@@ -136,7 +134,7 @@ end
 )");
     RunOptions options;
     options.frames = 8;
-    options.shots = screenstest::ShotsOf(game, {2, 4, 6, 8});
+    options.shots = screenstest::Shots(game, {2, 4, 6, 8});
     const qfsupport::ProgramOutput run = RunGame(game, options);
     ExpectCleanRun(game, run);
     EXPECT_EQ(SaidWith(run, ""), (std::vector<std::string>{
@@ -145,16 +143,16 @@ end
                                      "up past the start selected 21 up false down true",
                                      "one down selected 21 up true down true",
                                  }));
-    EXPECT_EQ(Text(RowsIn(ReadShot(game, "2.png"), Font::kSample)), Text(Expected(11, 10, 20)));
-    EXPECT_EQ(Text(RowsIn(ReadShot(game, "4.png"), Font::kSample)), Text(Expected(15, 10, 20)));
-    EXPECT_EQ(Text(RowsIn(ReadShot(game, "6.png"), Font::kSample)), Text(Expected(0, 10, 20)));
-    EXPECT_EQ(Text(RowsIn(ReadShot(game, "8.png"), Font::kSample)), Text(Expected(1, 10, 20)));
+    EXPECT_EQ(Text(RowsIn(screenstest::Shot(game, 2), Font::kSample)), Text(Expected(11, 10, 20)));
+    EXPECT_EQ(Text(RowsIn(screenstest::Shot(game, 4), Font::kSample)), Text(Expected(15, 10, 20)));
+    EXPECT_EQ(Text(RowsIn(screenstest::Shot(game, 6), Font::kSample)), Text(Expected(0, 10, 20)));
+    EXPECT_EQ(Text(RowsIn(screenstest::Shot(game, 8), Font::kSample)), Text(Expected(1, 10, 20)));
 }
 
 // A font too tall for ten rows in the box: the window is the rows the box shows, so the
 // current player stays in sight, and the ends follow from that window.
 TEST(PlayersScreen, ATallerFontShowsTheRowsTheBoxHolds) {
-    GameFolder game;
+    screenstest::ScreensGame game;
     WriteGame(game, Font::kTall, R"(
 function StartApplication() MakeScreen(25, 20) end
 function OnFrame(f)
@@ -163,7 +161,7 @@ end
 )");
     RunOptions options;
     options.frames = 4;
-    options.shots = screenstest::ShotsOf(game, {2, 4});
+    options.shots = screenstest::Shots(game, {2, 4});
     const qfsupport::ProgramOutput run = RunGame(game, options);
     ExpectCleanRun(game, run);
     EXPECT_EQ(SaidWith(run, ""), (std::vector<std::string>{
@@ -171,8 +169,8 @@ end
                                      "down past the end selected 21 up true down false",
                                  }));
     // 370 / 45 holds 8 rows.
-    EXPECT_EQ(Text(RowsIn(ReadShot(game, "2.png"), Font::kTall)), Text(Expected(13, 8, 20)));
-    EXPECT_EQ(Text(RowsIn(ReadShot(game, "4.png"), Font::kTall)), Text(Expected(17, 8, 20)));
+    EXPECT_EQ(Text(RowsIn(screenstest::Shot(game, 2), Font::kTall)), Text(Expected(13, 8, 20)));
+    EXPECT_EQ(Text(RowsIn(screenstest::Shot(game, 4), Font::kTall)), Text(Expected(17, 8, 20)));
 }
 
 // Short lists: all of them shown from the top; the scroll tests by count and top.
@@ -208,24 +206,24 @@ TEST(PlayersScreen, ShortListsAndTheScrollTests) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.players) + " players");
-        GameFolder game;
+        screenstest::ScreensGame game;
         WriteGame(
             game, Font::kSample,
             "function StartApplication()\n MakeScreen(" + std::to_string(c.players) + ")\n " + c.script + "\nend\n");
         RunOptions options;
         options.frames = 2;
-        options.shots = screenstest::ShotsOf(game, {2});
+        options.shots = screenstest::Shots(game, {2});
         const qfsupport::ProgramOutput run = RunGame(game, options);
         ExpectCleanRun(game, run);
         EXPECT_EQ(SaidWith(run, ""), c.said);
-        EXPECT_EQ(Text(RowsIn(ReadShot(game, "2.png"), Font::kSample)), Text(Expected(c.first, c.rows, c.selected)));
+        EXPECT_EQ(Text(RowsIn(screenstest::Shot(game, 2), Font::kSample)), Text(Expected(c.first, c.rows, c.selected)));
     }
 }
 
 // A click selects a row in the list box; the screen takes it over at its next update,
 // and OK makes that player current.
 TEST(PlayersScreen, AClickIsTakenAtTheNextUpdateAndOKMakesItCurrent) {
-    GameFolder game;
+    screenstest::ScreensGame game;
     WriteGame(game, Font::kSample, R"(
 function StartApplication() MakeScreen(25, 20) end
 function OnFrame(f)
@@ -241,11 +239,11 @@ end
     RunOptions options;
     options.frames = 6;
     options.input = "2 move 512 " + std::to_string(y) + "\n3 down 1\n4 up 1\n";
-    options.shots = screenstest::ShotsOf(game, {6});
+    options.shots = screenstest::Shots(game, {6});
     const qfsupport::ProgramOutput run = RunGame(game, options);
     ExpectCleanRun(game, run);
     EXPECT_EQ(SaidWith(run, "frame"), (std::vector<std::string>{"frame 1 21", "frame 2 21", "frame 3 21", "frame 4 14",
                                                                 "frame 5 14", "frame 6 14"}));
     EXPECT_EQ(SaidWith(run, "current"), std::vector<std::string>{"current 14"});
-    EXPECT_EQ(Text(RowsIn(ReadShot(game, "6.png"), Font::kSample)), Text(Expected(11, 10, 13)));
+    EXPECT_EQ(Text(RowsIn(screenstest::Shot(game, 6), Font::kSample)), Text(Expected(11, 10, 13)));
 }

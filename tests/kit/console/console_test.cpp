@@ -1,6 +1,8 @@
 // The console as a developer uses it, through replayed key presses: typing and Enter,
 // the history and its file across runs, Tab completion, paste, "RunFile", the script
 // class and global, and script errors landing in the console.
+#include <filesystem>
+
 #include "console_fixture.h"
 #include "engine/Core/EntityManager.h"
 #include "qf_os.h"
@@ -121,13 +123,13 @@ TEST_F(ConsoleApp, HistoryFilesAsFoundOnDisk) {
 
 TEST_F(ConsoleApp, AHistoryThatCannotBeWrittenIsReportedAndLeavesWhatIsThere) {
     // A folder where the file should be: reading finds nothing, writing fails.
-    boost::filesystem::create_directories(dir / "save/ConsoleHistory.txt");
+    dir.MakeFolder("save/ConsoleHistory.txt");
     Input in;
     in.Toggle(2).Type(3, "kept").Enter(3);
     ChildRun run = RunApp(4, in, nullptr, nullptr, [](AppRun& r) { r.out << Joined(r.console->GetHistory()) << "\n"; });
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.results, "kept\n");
-    EXPECT_TRUE(boost::filesystem::is_directory(dir / "save/ConsoleHistory.txt"));
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "save/ConsoleHistory.txt"));
     EXPECT_NE(run.html.find("Cannot save the console history"), std::string::npos) << run.html;
 }
 

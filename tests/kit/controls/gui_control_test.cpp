@@ -15,6 +15,9 @@
 #include "test_control_fixture.h"
 
 using namespace qfscript;
+using qfsupport::LogRow;
+using qfsupport::OpenScratchLog;
+using qfsupport::ReadLogRows;
 
 namespace {
 
