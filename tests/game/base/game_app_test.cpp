@@ -259,7 +259,8 @@ second = CreateScreen()
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.results, "screens 2\n");
     EXPECT_EQ(run.out, "");
-    for (const qfsupport::LogRow& row : qfsupport::ReadLogRows(game.SaveFolder() + "Log.html")) EXPECT_NE(row.level, "Error") << row;
+    for (const qfsupport::LogRow& row : qfsupport::ReadLogRows(game.SaveFolder() + "Log.html"))
+        EXPECT_NE(row.level, "Error") << row;
 }
 
 TEST(GameApp, ScriptClass) {

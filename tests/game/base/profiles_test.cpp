@@ -194,7 +194,9 @@ TEST(Profiles, DamagedStateFileLeavesThatPlayerOut) {
         EXPECT_EQ(Said(run), c.said);
         EXPECT_FALSE(game.SavedExists(file));
         EXPECT_EQ(game.SavedExists(file + ".corrupt"), c.setAside);
-        if (c.setAside) EXPECT_EQ(game.ReadSaved(file + ".corrupt"), c.damage(before));
+        if (c.setAside) {
+            EXPECT_EQ(game.ReadSaved(file + ".corrupt"), c.damage(before));
+        }
     }
 }
 

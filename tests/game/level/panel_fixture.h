@@ -117,6 +117,7 @@ inline std::string PanelScript() {
 -- Numbers as the tests compare them (floats to six digits).
 function fmt(x) return string.format("%g", x) end
 function PanelOnSceneLoad(p)
+  PANEL = p
   Emit(frame .. " PanelOnSceneLoad " .. tostring(p:GetMode()))
   for _, d in ipairs(PANEL_PARTS) do
     p:CreateObject(d[1], CreateAnimationByTextureName("data/Pictures/" .. d[1] .. ".png"), d[2], d[3], d[4], 0, 1, 1)
@@ -126,35 +127,44 @@ end
 function PanelOnUpdate(dt) if LOG_PANEL_UPDATES then Emit(frame .. " PanelOnUpdate " .. dt) end end
 function PanelOnObjectMouseEnter(part) Emit(frame .. " enter " .. part:GetName()) end
 function PanelOnObjectMouseLeave(part) Emit(frame .. " leave " .. part:GetName()) end
-function PanelOnObjectMouseDown(part) Emit(frame .. " down " .. part:GetName()) end
+function PanelOnObjectMouseDown(part)
+  Emit(frame .. " down " .. part:GetName())
+  if PanelPartDown then PanelPartDown(part) end
+end
 function PanelOnObjectMouseUp(part) Emit(frame .. " up " .. part:GetName()) end
 function PanelOnModeChanged(p) Emit(frame .. " modechanged " .. p:GetMode()) end
 function StartIngameMenu() Emit(frame .. " StartIngameMenu") end
 )LUA";
 }
 
-inline void WriteGameFolder(const TempDir& dir) {
-    qfapp::PrepareGameFolder(dir);
+// The panel's pictures, its script and the two fonts below root (ending in '/').
+inline void WritePanelFiles(const std::string& root) {
     for (const SPart& p : Parts()) {
-        const std::string path = dir / ("data/Pictures/" + std::string(p.name) + ".png");
+        const std::string path = root + "data/Pictures/" + p.name + ".png";
         if (std::string(p.name) == "timer_back2") {
             std::vector<uint32_t> px(size_t(p.w) * size_t(p.h), kGreen);
             for (size_t i = 0; i < px.size() / 2; ++i) px[i] = kRed;
-            qfapp::WriteAll(path, "");
+            qfapp::WriteAll(path, "");  // makes the folder
             qfsupport::WritePngFile(path, p.w, p.h, px);
         } else {
             qfapp::WritePng(path, p.w, p.h, p.color);
         }
     }
-    qfapp::WritePng(dir / "data/Pictures/backdrop.png", 1024, 768, kGrey);
-    qfapp::WriteAll(dir / "data/Scripts/screens/panel.lua", PanelScript());
-    qfapp::WriteAll(dir / "data/Scripts/GameInit.lua", "-- nothing to start\n");
-    qfapp::WriteAll(dir / "data/FontUnicode/items.fnt", FontText(8));
-    qfapp::WriteAll(dir / "data/FontUnicode/items_active.fnt", FontText(12));
+    qfapp::WritePng(root + "data/Pictures/backdrop.png", 1024, 768, kGrey);
+    qfapp::WriteAll(root + "data/Scripts/screens/panel.lua", PanelScript());
+    qfapp::WriteAll(root + "data/FontUnicode/items.fnt", FontText(8));
+    qfapp::WriteAll(root + "data/FontUnicode/items_active.fnt", FontText(12));
     std::vector<uint32_t> sheet(64 * 16, 0u);
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 12; ++x) sheet[size_t(y) * 64 + size_t(x)] = 0xFFFFFFFFu;
-    qfsupport::WritePngFile(dir / "data/FontUnicode/sheet.png", 64, 16, sheet);
+    qfsupport::WritePngFile(root + "data/FontUnicode/sheet.png", 64, 16, sheet);
+    qf::InvalidateDirectoryCache();
+}
+
+inline void WriteGameFolder(const TempDir& dir) {
+    qfapp::PrepareGameFolder(dir);
+    qfapp::WriteAll(dir / "data/Scripts/GameInit.lua", "-- nothing to start\n");
+    WritePanelFiles(dir.path());
 }
 
 // The panel "NewPanel" made last (the entity manager owns it).

@@ -4,9 +4,11 @@
 // pixel, rotated and scaled pictures as drawn; panel parts block the scene).
 #include <gtest/gtest.h>
 
+#include <list>
 #include <string>
 #include <vector>
 
+#include "Tessel/Core/Console.h"
 #include "level_fixture.h"
 
 using qflevel::LevelApp;
@@ -144,6 +146,32 @@ TEST(PlayFieldPick, TheTopmostOpaqueVisiblePictureUnderTheMouse) {
         EXPECT_EQ(lines[i], std::to_string(first + int(i)) + " " + c.under)
             << "at (" << c.x << ", " << c.y << "): " << c.why;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// With tracking on, each enter of a new object puts its name on the console.
+TEST(PlayFieldHover, TrackingPutsEachNewObjectOnTheConsole) {
+    TempDir dir;
+    qflevel::WriteLevelFolder(dir, {Picture{"square.png"}});
+    ScriptApp app = LevelApp(std::string("function RegisterConsoleCommands() end\n"
+                                         "SetTrackObjectUnderMouse(true)\n"
+                                         "Emit(tostring(GetTrackObjectUnderMouse()))\n") +
+                                 kTwoSquares + "LOGGED = {}\n",
+                             6);
+    app.input = "3 move 200 300\n5 move 245 300\n6 move 100 500\n";
+    app.beforeShutdown = [](qfapp::TestApp&) {
+        const Tessel::CConsole* console = Tessel::CConsole::HasInstance() ? Tessel::CConsole::Instance() : nullptr;
+        if (!console) return;
+        const std::list<std::string>& output = console->GetOutput();  // newest first
+        for (auto it = output.rbegin(); it != output.rend(); ++it)
+            if (it->compare(0, 4, "Obj ") == 0) qfscript::Emit(*it);
+    };
+    ScriptRun run = RunScript(dir, app);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.lines, (std::vector<std::string>{"true", "Obj under mouse:left", "Obj under mouse:right"}));
 }
 
 }  // namespace
