@@ -3,8 +3,9 @@
 //  - start-up to the first drawn menu frame (the logo and the movie skipped with a key, as a
 //    player would, for a player who has played before), next to the same start whose
 //    "StartApplication" builds nothing (its first frame);
-//  - the first scene's load (the frame in which the level loader builds it) next to the sum
-//    of the decodes of the textures that load made, each file decoded alone by libpng;
+//  - the first scene's load (the level screen made as the level loader makes it: panel,
+//    inventory, play field, the scene's script and its objects) next to the sum of the
+//    decodes of the textures that load made, each file decoded alone by libpng;
 //  - a frame of the first scene with its panel, its dust and a hint's particles, next to an
 //    empty frame after the scene was left, in the same run.
 #include <algorithm>
@@ -112,12 +113,12 @@ double StartUp(const qfsupport::TempDir& scratch, int run, bool bare) {
 }
 
 struct SceneFigures {
-    double load = -1, frameBefore = 0;
+    double load = -1;
     std::vector<std::string> textures;  // made by the load
     std::vector<double> sceneFrames, emptyFrames;
 };
 
-// The first scene started from the menu, its load timed; then frames of the scene with a
+// The first scene made from the menu, its making timed; then frames of the scene with a
 // hint, then frames after it was left.
 SceneFigures Scene(const qfsupport::TempDir& scratch, int run) {
     const std::string dir = PlayedSample(scratch, "scene-" + std::to_string(run), false);
@@ -131,22 +132,21 @@ SceneFigures Scene(const qfsupport::TempDir& scratch, int run) {
             for (const auto& e : std::filesystem::recursive_directory_iterator(dir + "data/Pictures"))
                 if (e.is_regular_file()) pictures.push_back(std::filesystem::relative(e.path(), dir).generic_string());
             std::set<std::string> cachedBefore;
-            int started = 0, loaded = 0;
+            int loaded = 0;
             Clock::time_point last;
-            double lastFrame = 0;
             app.onFrame = [&](int frame, Clock::time_point at) {
                 const double length = frame > 1 ? Ms(last, at) : 0.0;
                 last = at;
                 Tessel::CResourceManager& cache = Tessel::CResourceManager::GetInstance();
-                if (!started && Script("Menu.screen ~= nil")) {
+                if (!loaded && Script("Menu.screen ~= nil")) {
                     for (const std::string& p : pictures)
                         if (cache.IsTextureCached(p)) cachedBefore.insert(p);
-                    Tessel::CScriptManager::Instance().DoString(
-                        "Menu:Close() StartLevelLoading('Level1', 'data/Scripts/Levels/Level1.lua', true, '', 0, 1)");
-                    started = frame;
-                } else if (started && !loaded && Script("Levels.level ~= nil")) {
+                    Tessel::CScriptManager& scripts = Tessel::CScriptManager::Instance();
+                    scripts.DoString("Menu:Close()");
+                    const Clock::time_point t0 = Clock::now();
+                    scripts.DoString("CLevelScreen('Level1', 'data/Scripts/Levels/Level1.lua')");
+                    results << "load " << Ms(t0, Clock::now()) << "\n";
                     loaded = frame;
-                    results << "load " << length << " " << lastFrame << "\n";
                     for (const std::string& p : pictures)
                         if (cache.IsTextureCached(p) && !cachedBefore.count(p)) results << "texture " << p << "\n";
                 } else if (loaded && frame == loaded + 5) {
@@ -161,7 +161,6 @@ SceneFigures Scene(const qfsupport::TempDir& scratch, int run) {
                     app.onFrame = nullptr;
                     app.Quit();
                 }
-                lastFrame = length;
             };
             app.Run();
             return 0;
@@ -172,7 +171,7 @@ SceneFigures Scene(const qfsupport::TempDir& scratch, int run) {
     std::string what;
     while (lines >> what) {
         if (what == "load") {
-            lines >> f.load >> f.frameBefore;
+            lines >> f.load;
         } else if (what == "texture") {
             std::string p;
             lines >> p;
@@ -215,7 +214,7 @@ int main() {
             std::fprintf(stderr, "a run of the sample failed (see %s)\n", scratch.path().c_str());
             return 1;
         }
-        load.push_back(f.load - f.frameBefore);
+        load.push_back(f.load);
         double sum = 0;
         for (const std::string& t : f.textures) sum += Decode(t);
         decode.push_back(sum);
@@ -228,7 +227,7 @@ int main() {
     std::printf("sample game, median of %d runs each (headless, Mesa)\n", kRuns);
     std::printf("start-up to the first menu frame         %8.1f ms\n", m);
     std::printf("  the same start, StartApplication empty %8.1f ms   menu / bare %.2f x\n", b, m / b);
-    std::printf("first scene's load (its frame, less one) %8.1f ms\n", l);
+    std::printf("first scene's load                       %8.1f ms\n", l);
     std::printf("  its %2zu textures decoded alone (libpng) %8.1f ms   load / decodes %.2f x\n", textures, d, l / d);
     std::printf("frame of the first scene (panel, dust,   %8.2f ms\n", s);
     std::printf("  hint particles) / empty frame          %8.2f ms   scene / empty %.2f x\n", e, s / e);
