@@ -379,13 +379,12 @@ bool MakeFont(FT_Library lib, const std::string& ttf, int pixels, const std::str
 }
 
 bool MakeFonts(FT_Library lib, const Fonts& f, const std::string& dir) {
-    return MakeFont(lib, f.sans, 22, dir, "sans22.png", {"default"}) &&
+    return MakeFont(lib, f.sans, 22, dir, "sans22.png", {"default", "main"}) &&
            MakeFont(lib, f.sansBold, 24, dir, "sans_bold24.png", {"options"}) &&
            MakeFont(lib, f.sans, 21, dir, "sans21.png", {"items"}) &&
            MakeFont(lib, f.sansBold, 21, dir, "sans_bold21.png", {"items_active"}) &&
            MakeFont(lib, f.serif, 22, dir, "serif22.png", {"comics"}) &&
            MakeFont(lib, f.sansBold, 28, dir, "sans_bold28.png", {"player_name"}) &&
-           MakeFont(lib, f.serifBold, 36, dir, "serif_bold36.png", {"main"}) &&
            MakeFont(lib, f.serifBold, 42, dir, "serif_bold42.png", {"comics_big"});
 }
 

@@ -3,7 +3,7 @@
 Ui = {
     FONT_TEXT = "data/FontUnicode/default.fnt",
     FONT_BUTTON = "data/FontUnicode/options.fnt",
-    FONT_TITLE = "data/FontUnicode/main.fnt",
+    FONT_TITLE = "data/FontUnicode/comics_big.fnt",
     FONT_STORY = "data/FontUnicode/comics.fnt",
     GOLD = "0xFFF2E2B0",
 }
