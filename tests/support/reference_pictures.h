@@ -40,9 +40,9 @@ inline std::vector<uint32_t> HalfSize(const std::vector<uint32_t>& px, int w, in
 }
 
 struct ReferenceTolerance {
-    int channel = 24;               // a half-size pixel differs when a channel is off by more
-    double differingShare = 0.004;  // the share of pixels that may differ
-    double meanDifference = 1.5;    // the mean channel difference over the whole picture
+    int channel = 16;                // a half-size pixel differs when a channel is off by more
+    double differingShare = 0.0005;  // the share that may differ: ~100 pixels, less than a button
+    double meanDifference = 0.5;     // the mean channel difference over the whole picture
 };
 
 // Whether the shot (a PNG file) matches the reference (a half-size PNG file). A shot that

@@ -253,8 +253,32 @@ end
 
 -- ------------------------------------------------------------------ close-ups and mini-games
 
+-- A close-up or a mini-game is a screen of its own over the scene: while a dialog is up
+-- it is held too (the scene itself stops as the dialog takes the focus).
+function HiddenObjectLevel:Hold(held)
+    for _, screen in pairs({closeUp = self.closeUp, miniGame = self.miniGame}) do
+        if held then
+            screen:Stop()
+        else
+            screen:Go()
+        end
+    end
+end
+
+-- While a close-up or a mini-game is up the pause button is away: the pause would not
+-- hold that screen.
+function HiddenObjectLevel:ShowPauseButton(shown)
+    local button = INVENTORY_PAUSE
+    if shown then
+        button:Show()
+    else
+        button:Hide()
+    end
+end
+
 function HiddenObjectLevel:OpenCloseUp(place)
     self.field:Stop()
+    self:ShowPauseButton(false)
     self.closeUp = CreateScriptedScreen(place.file, place.class)
     self.panel:GetObject("button_down_r"):Show()  -- the panel's "Back" leaves the close-up
     Log("close-up opened")
@@ -268,6 +292,7 @@ function HiddenObjectLevel:CloseCloseUp()
     self.closeUp = nil
     self.panel:GetObject("button_down_r"):Hide()
     self.field:Go()
+    self:ShowPauseButton(true)
     APP:SetCustomCursor("CursorDefault")
     Log("close-up closed")
 end
@@ -275,6 +300,7 @@ end
 -- The panel shows the skip button, which recharges, in place of the hint.
 function HiddenObjectLevel:OpenMiniGame(place)
     self.field:Stop()
+    self:ShowPauseButton(false)
     self.place = place
     self.panel:SetMode(3)
     self.miniGame = CreateScriptedScreen(place.file, place.class)
@@ -301,6 +327,7 @@ function HiddenObjectLevel:MiniGameDone()
     self.miniGame = nil
     self.panel:SetMode(1)
     self.field:Go()
+    self:ShowPauseButton(true)
     APP:SetCustomCursor("CursorDefault")
     self.place.solved(self)
 end

@@ -30,6 +30,9 @@ end
 Message = {}
 
 function Dialogs.Message(text)
+    if Message.screen then
+        Close(Message.screen)
+    end
     Message.screen = Dialog("Message", nil, text)
     Ui.Button(Message.screen, "OK", "BUTTON_OK", 512, 480, Message, "OnOK")
 end
@@ -54,6 +57,7 @@ function StartIngameMenu()
     Ui.Button(screen, "Resume", "INGAME_RESUME", 512, 330, IngameMenu, "OnResume")
     Ui.Button(screen, "MainMenu", "INGAME_MAIN_MENU", 512, 410, IngameMenu, "OnMainMenu")
     inGameMenuTimer = IngameMenu
+    Levels.level:Hold(true)
     Log("in-game menu")
 end
 
@@ -69,6 +73,9 @@ function IngameMenu:Close()
     inGameMenuTimer = nil
     Close(self.screen)
     self.screen = nil
+    if Levels.level then
+        Levels.level:Hold(false)
+    end
 end
 
 function IngameMenu:OnResume()

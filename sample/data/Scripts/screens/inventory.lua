@@ -12,6 +12,8 @@ function InventoryOnSceneLoad(inventory)
     pause:AttachTo(inventory)
     pause:SetXY(994, 34)
     pause:SetZ(300)
+    pause:DisableIfHidden(true)
+    INVENTORY_PAUSE = pause
 end
 
 function InventoryOnUpdate(dt)
