@@ -211,6 +211,31 @@ TEST(GameApp, ConsoleKeyTogglesTheConsole) {
     }
 }
 
+TEST(GameApp, TheConsoleStartsHiddenEvenAfterAnEarlyScriptError) {
+    struct Case {
+        const char* name;
+        const char* script;
+    } cases[] = {
+        {"GameInit.lua fails", "local broken = nil + 1\n"},
+        {"RegisterConsoleCommands fails", "function RegisterConsoleCommands() error('no commands') end\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameFolder game;
+        game.SetGameInit(std::string(R"(
+function StartApplication() Say("start", Console:IsVisible()) end
+function OnFrame(frame) if frame == 3 then Say("key", Console:IsVisible()) end end
+)") + c.script);
+        RunOptions options;
+        options.input = "2 down 192\n";
+        const qfsupport::ProgramOutput run = RunGame(game, options);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        // The error showed the console; the start hides it, and the key still shows it.
+        EXPECT_EQ(Said(run), (std::vector<std::string>{"start false", "key true"}));
+        EXPECT_FALSE(qfsupport::RowTexts(qfsupport::ReadLogRows(game.SaveFolder() + "Log.html"), "Error").empty());
+    }
+}
+
 TEST(GameApp, ScriptObjectsAndFunctionsOfEveryFrame) {
     GameFolder game;
     game.SetGameInit(R"(
