@@ -285,7 +285,7 @@ bool GameApp::FocusGain() {
     return false;
 }
 
-void GameApp::OnFullScreenChange() {
+void GameApp::FullScreenChange() {
     if (ScriptsListen()) CScriptManager::Instance().CallFunction("FullScreenChange");
     CApplication::OnFullScreenChange();
     if (GameManagerSingleton::HasInstance())

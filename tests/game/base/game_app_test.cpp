@@ -259,6 +259,29 @@ function InputPlayerNameChanged() Say("InputPlayerNameChanged", inGameMenuTimer.
     EXPECT_NE(qfsupport::ReadAll(game.SaveFolder() + "Log.html").find("broken timer"), std::string::npos);
 }
 
+TEST(GameApp, AltEnterTellsTheScriptsAndThePlayerButNotTheIni) {
+    GameFolder game;
+    game.Write("app.ini", "[SYSTEM]\nWindowed=0\n");
+    game.SetGameInit(R"(
+function FullScreenChange() Say("FullScreenChange", APP:IsFullScreen(), GM:GetFullScreen()) end
+function StartApplication()
+    GM:AddPlayer("Ann")
+    GM:SetCurrPlayer("Ann", true)
+    Say("start", APP:IsFullScreen(), GM:GetFullScreen())
+end
+function OnFrame(frame) if frame == 5 then Say("after", APP:IsFullScreen(), GM:GetFullScreen()) end end
+)");
+    RunOptions options;
+    options.frames = 6;
+    options.input = "2 down 18\n3 down 13\n4 up 13\n4 up 18\n";
+    const qfsupport::ProgramOutput run = RunGame(game, options);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    // The script hears of the switch before the player's preference follows it.
+    EXPECT_EQ(Said(run),
+              (std::vector<std::string>{"start true true", "FullScreenChange false true", "after false false"}));
+    EXPECT_NE(game.ReadSaved("app.ini").find("Windowed=0"), std::string::npos) << game.ReadSaved("app.ini");
+}
+
 TEST(GameApp, ShutDownCallsNoScript) {
     GameFolder game;
     game.SetGameInit(R"(
