@@ -282,6 +282,20 @@ function OnFrame(frame) if frame == 5 then Say("after", APP:IsFullScreen(), GM:G
     EXPECT_NE(game.ReadSaved("app.ini").find("Windowed=0"), std::string::npos) << game.ReadSaved("app.ini");
 }
 
+TEST(GameApp, MessagesGoToTheScriptWithTheirNumber) {
+    GameFolder game;
+    game.Write("data/text/EnglishUnicode.txt", "[HGESTRINGTABLE]\nCANNOT_SWITCH_WINDOWED=\"No window here\"\n");
+    game.SetGameInit("function DisplayMessage(caption, text, number) Say(caption, text, number) end\n");
+    const qfgame::GameChild run = InGame(game, RunOptions(), [](GameApp& app, std::ostream&) {
+        app.DisplayMessage("Warning", "No window here");
+        app.DisplayMessage("Note", "Something else");
+    });
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(qfsupport::Lines(run.out),
+              (std::vector<std::string>{"Warning No window here 57", "Note Something else -1"}));
+    EXPECT_EQ(run.err, "") << "no message box";
+}
+
 TEST(GameApp, ShutDownCallsNoScript) {
     GameFolder game;
     game.SetGameInit(R"(
