@@ -148,3 +148,15 @@ TEST(StartUp, RefusesWithoutAFittingDisplay) {
         EXPECT_FALSE(std::filesystem::exists(game.Xdg())) << "no game was made";
     }
 }
+
+TEST(StartUp, GameInitAskingForTheManagerGetsTheOneBeingMade) {
+    GameFolder game;
+    game.SetGameInit(R"(
+GetGameManager().last_players_load_result_ = "marked"
+Say("GameInit", GM.last_players_load_result_, GetGameManager() == GM)
+function StartApplication() Say("StartApplication", GetGameManager() == GM, GM:GetProfilesCount()) end
+)");
+    const qfsupport::ProgramOutput run = RunGame(game);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(Said(run), (std::vector<std::string>{"GameInit marked true", "StartApplication true 0"}));
+}
