@@ -195,4 +195,12 @@ inline std::string Shots(const ScreensGame& game, const std::vector<int>& frames
     return shots;
 }
 
+// The lines a program run printed that begin with the prefix.
+inline std::vector<std::string> SaidWith(const qfsupport::ProgramOutput& run, const std::string& prefix) {
+    std::vector<std::string> lines;
+    for (const std::string& line : qfgame::Said(run))
+        if (line.compare(0, prefix.size(), prefix) == 0) lines.push_back(line);
+    return lines;
+}
+
 }  // namespace screenstest
