@@ -92,7 +92,7 @@
     ROW(32, GameScreen, "CGameScreen")                                                                           \
     ROW(33, ScriptedGameScreen, "CScriptedGameScreen CreateScriptedScreen")                                      \
     ROW(34, LevelScreen, "CLevelScreen QuestionListener")                                                        \
-    ROW(35, LevelLoading, "StartLevelLoading")                                                                   \
+    ROW(35, LevelLoading, "StartLevelLoading CLevelLoader")                                                      \
     ROW(36, Panel, "CPanel GetStartHintTimer GetStartMiniGameTimer PANEL_BACK_HIDDEN_Y")                         \
     ROW(37, Task, "CTask")                                                                                       \
     ROW(38, Inventory, "ToolInfo CInventory")                                                                    \

@@ -24,6 +24,8 @@ public:
     void OnObjectAddToPanel(const std::string& name);
 
     unsigned int GetNumberOfObjects() const { return (unsigned int)m_objects.size(); }
+    // The remaining objects' names, in name order.
+    const std::set<std::string>& GetObjects() const { return m_objects; }
     // Found objects still on their way; the panel counts them with the remaining ones.
     unsigned int GetNumberOfObjectsInFlight() const { return (unsigned int)m_objectsInFlight.size(); }
     bool IsActiveObjectTask() const { return m_active; }

@@ -1,0 +1,239 @@
+// Flights into a slot that another call interrupts, in a running test level: a second
+// flight of the same tool, the tool removed while it flies, an earlier tool removed while
+// a later one flies (the later one jumps down a slot). None of them leaves the first
+// flight moving the tool or ending later. And the bar's fade in and out.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "inventory_fixture.h"
+
+using qfinventory::InventoryApp;
+using qfinventory::LinesOf;
+using qfinventory::Pos;
+using qfinventory::PosAt;
+using qfinventory::SlotOnScreen;
+using qflevel::Picture;
+using qflevel::TempDir;
+using qfscript::RunScript;
+using qfscript::ScriptApp;
+using qfscript::ScriptRun;
+
+namespace {
+
+constexpr uint32_t kHammer = 0xFFFF2020, kSaw = 0xFF2020FF, kSawIcon = 0xFFFFFF20, kChisel = 0xFF20FF20;
+
+// A hammer (slot 0) and a saw (slot 1) found at frame 3, no icons; a chisel waits in the
+// scene. TakeOut lifts a tool out of the bar to a screen point and puts it back in hand,
+// as a player's use of it does, ready to fly home.
+const char kBench[] = R"LUA(
+function BuildLevel(level)
+  play_field:CreateObject("hammer", CreateAnimationByTextureName("hammer.png"), 500, 60, 1, 0, 1, 1)
+  play_field:CreateObject("saw", CreateAnimationByTextureName("saw.png"), 540, 60, 1, 0, 1, 1)
+  play_field:CreateObject("chisel", CreateAnimationByTextureName("chisel.png"), 580, 60, 1, 0, 1, 1)
+end
+At(3, function()
+  play_field:OnToolFound("hammer", play_field:GetObject("hammer"), nil)
+  play_field:OnToolFound("saw", play_field:GetObject("saw"), nil)
+end)
+function TakeOut(name, x, y)
+  play_field:SetTool(name)
+  Tool(name):SetXY(x, y)
+  play_field:SetTool("")
+end
+function State(name, object)
+  Where(name, object)
+  Emit(string.format("%d state %s tools %d moving %s locked %s parent %s", frame, name, INVENTORY:GetNTools(),
+    tostring(INVENTORY:IsToolMoving(name)), tostring(INVENTORY:IsToolLocked(object)),
+    object:GetParent() and object:GetParent():GetName() or "-"))
+end
+)LUA";
+
+std::vector<Picture> BenchPictures() {
+    return {Picture{"hammer.png", 12, 12, kHammer}, Picture{"saw.png", 12, 12, kSaw},
+            Picture{"chisel.png", 12, 12, kChisel}, Picture{"sawIcon.png", 12, 12, kSawIcon}};
+}
+
+void Slot(int i, double* x, double* y) { SlotOnScreen(i, qfinventory::kAnchorX, qfinventory::kAnchorY, 0, x, y); }
+
+std::string StateLine(const ScriptRun& run, int frame, const std::string& name) {
+    const std::string prefix = std::to_string(frame) + " state " + name + " ";
+    for (const std::string& line : run.lines)
+        if (line.compare(0, prefix.size(), prefix) == 0) return line.substr(prefix.size());
+    return "";
+}
+
+// Resting on the anchor in slot i, in the anchor's frame and on the screen.
+void ExpectInSlot(const Pos& p, int i) {
+    double x = 0, y = 0;
+    Slot(i, &x, &y);
+    EXPECT_NEAR(p.scrX, x, 1e-3);
+    EXPECT_NEAR(p.scrY, y, 1e-3);
+    EXPECT_NEAR(p.x, x - qfinventory::kInventoryX - qfinventory::kAnchorX, 1e-3);
+    EXPECT_NEAR(p.y, y - qfinventory::kInventoryY - qfinventory::kAnchorY, 1e-3);
+}
+
+TEST(InventoryFlight, ASecondFlightOfTheSameToolCallsTheFirstOff) {
+    TempDir dir;
+    qfinventory::WriteInventoryFolder(dir, BenchPictures());
+    // A one-second flight home from (600, 300), and after a quarter of it a flight of
+    // 0.25 s: the second ends at frame 14, the first would have gone on to frame 22.
+    ScriptApp app = InventoryApp(std::string(kBench) + R"LUA(
+During(4, function() TakeOut("hammer", 600, 300) end)
+During(5, function() INVENTORY:MoveToolToFreeSlot("hammer", 1.0) end)
+During(9, function() INVENTORY:MoveToolToFreeSlot("hammer", 0.25) end)
+function EveryFrame(f) if f >= 5 then State("hammer", Tool("hammer")) end end
+StartTestLevel()
+)LUA",
+                                 26);
+    app.shots = {26};
+    ScriptRun run = RunScript(dir, app);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+
+    // Both flights keep slot 0; the second starts where the first had got to (three of its
+    // sixteen updates: the second comes before the first's effector in frame 9).
+    const Pos quarter = PosAt(run, 9, "hammer");
+    EXPECT_NEAR(quarter.scrX, 600.0 + (45.0 - 600.0) * 3 / 16, 1e-3);
+    EXPECT_NEAR(quarter.scrY, 300.0 + (473.0 - 300.0) * 3 / 16, 1e-3);
+    EXPECT_EQ(StateLine(run, 13, "hammer"), "tools 2 moving true locked true parent -");
+    EXPECT_EQ(StateLine(run, 14, "hammer"), "tools 2 moving false locked false parent anchor");
+    // From the timer's next update after the end, it rests, and nothing moves it again.
+    for (int f = 15; f <= 26; ++f) {
+        SCOPED_TRACE(f);
+        ExpectInSlot(PosAt(run, f, "hammer"), 0);
+        EXPECT_EQ(StateLine(run, f, "hammer"), "tools 2 moving false locked false parent anchor");
+    }
+    EXPECT_EQ(run.Pixel(26, 41, 469), kHammer);
+}
+
+TEST(InventoryFlight, RemovingAToolInFlightLeavesItWhereItIsAndForgetsIt) {
+    TempDir dir;
+    qfinventory::WriteInventoryFolder(dir, BenchPictures());
+    ScriptApp app = InventoryApp(std::string(kBench) + R"LUA(
+During(4, function() TakeOut("saw", 600, 300) end)
+During(5, function() INVENTORY:MoveToolToFreeSlot("saw", 1.0) end)
+During(9, function() INVENTORY:RemoveTool("saw") end)
+function EveryFrame(f) if f >= 5 then State("saw", play_field:GetObject("saw")) end end
+StartTestLevel()
+)LUA",
+                                 26);
+    ScriptRun run = RunScript(dir, app);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(StateLine(run, 8, "saw"), "tools 2 moving true locked true parent -");
+    // Called off where it stands: the flight's end would have come at frame 22 and brought
+    // the name back as an empty entry.
+    const Pos removed = PosAt(run, 9, "saw");
+    EXPECT_GT(removed.scrX, 400.0);
+    for (int f = 9; f <= 26; ++f) {
+        SCOPED_TRACE(f);
+        const Pos p = PosAt(run, f, "saw");
+        EXPECT_EQ(p.scrX, removed.scrX);
+        EXPECT_EQ(p.scrY, removed.scrY);
+        EXPECT_FALSE(p.hidden);
+        EXPECT_EQ(StateLine(run, f, "saw"), "tools 1 moving false locked false parent -");
+    }
+}
+
+TEST(InventoryFlight, AToolInFlightThatMovesDownASlotRestsThere) {
+    TempDir dir;
+    qfinventory::WriteInventoryFolder(dir, BenchPictures());
+    // The saw flies home to slot 1; the hammer in slot 0 goes meanwhile, so the saw jumps
+    // into slot 0 at once and stays; the chisel found next takes slot 1. The script takes
+    // the hammer's picture away, as a game does with a used-up tool.
+    ScriptApp app = InventoryApp(std::string(kBench) + R"LUA(
+During(4, function() TakeOut("saw", 600, 300) end)
+During(5, function() INVENTORY:MoveToolToFreeSlot("saw", 1.0) end)
+During(9, function()
+  INVENTORY:RemoveTool("hammer")
+  play_field:DeleteObject("hammer")
+end)
+During(10, function() play_field:OnToolFound("chisel", play_field:GetObject("chisel"), nil) end)
+function EveryFrame(f)
+  if f >= 9 then
+    State("saw", Tool("saw"))
+    if INVENTORY:IsTool("chisel") then Where("chisel", Tool("chisel")) end
+  end
+end
+StartTestLevel()
+)LUA",
+                                 26);
+    app.shots = {26};
+    ScriptRun run = RunScript(dir, app);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    for (int f = 9; f <= 26; ++f) {
+        SCOPED_TRACE(f);
+        ExpectInSlot(PosAt(run, f, "saw"), 0);
+        EXPECT_EQ(StateLine(run, f, "saw"),
+                  "tools " + std::string(f < 10 ? "1" : "2") + " moving false locked false parent anchor");
+    }
+    ExpectInSlot(PosAt(run, 26, "chisel"), 1);
+    double x = 0, y = 0;
+    Slot(1, &x, &y);
+    EXPECT_EQ(run.Pixel(26, 41, 469), kSaw);
+    EXPECT_EQ(run.Pixel(26, int(std::lround(x)), int(std::lround(y))), kChisel);
+}
+
+TEST(InventoryFade, TheBarFadesEveryToolOnceAndOnlyOnAChange) {
+    TempDir dir;
+    qfinventory::WriteInventoryFolder(dir, BenchPictures());
+    // Hidden at first: the hammer (no icon) and the saw's icon fade in over 0.5 s from
+    // frame 4 (eight updates, 5 to 12); asking again at 8 changes nothing; hiding at once
+    // at 14 takes effect as the fade starts.
+    ScriptApp app = InventoryApp(std::string("TOOLS_HIDDEN = true\n") + kBench + R"LUA(
+function BuildLevel(level)
+  play_field:CreateObject("hammer", CreateAnimationByTextureName("hammer.png"), 500, 60, 1, 0, 1, 1)
+  play_field:CreateObject("saw", CreateAnimationByTextureName("saw.png"), 540, 60, 1, 0, 1, 1)
+  play_field:CreateObject("sawIcon", CreateAnimationByTextureName("sawIcon.png"), 580, 60, 1, 0, 1, 1)
+end
+At(3, function()
+  play_field:OnToolFound("hammer", play_field:GetObject("hammer"), nil)
+  play_field:OnToolFound("saw", play_field:GetObject("saw"), play_field:GetObject("sawIcon"))
+end)
+During(4, function() INVENTORY:SetToolsVisible(true, 0.5) end)
+During(8, function() INVENTORY:SetToolsVisible(true, 0.5) end)
+During(14, function() INVENTORY:SetToolsVisible(false, 0) end)
+function EveryFrame(f)
+  if f >= 3 then
+    Emit(string.format("%d opacity %.3f %.3f %.3f %s", f, Tool("hammer"):GetOpacity(),
+      INVENTORY:GetToolInfo("saw").m_icon:GetOpacity(), Tool("saw"):GetOpacity(), tostring(INVENTORY:IsToolsVisible())))
+  end
+end
+StartTestLevel()
+)LUA",
+                                 15);
+    app.shots = {3, 8, 12, 15};
+    ScriptRun run = RunScript(dir, app);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<std::string> want = {
+        "4 opacity 0.000 0.000 0.000 true",    //
+        "5 opacity 0.125 0.125 0.000 true",    //
+        "6 opacity 0.250 0.250 0.000 true",    //
+        "7 opacity 0.375 0.375 0.000 true",    //
+        "8 opacity 0.500 0.500 0.000 true",    // the second call does not start again
+        "9 opacity 0.625 0.625 0.000 true",    //
+        "10 opacity 0.750 0.750 0.000 true",   //
+        "11 opacity 0.875 0.875 0.000 true",   //
+        "12 opacity 1.000 1.000 0.000 true",   //
+        "13 opacity 1.000 1.000 0.000 true",   //
+        "14 opacity 0.000 0.000 0.000 false",  // starting puts the one key in place
+        "15 opacity 0.000 0.000 0.000 false",
+    };
+    EXPECT_EQ(LinesOf(run, "opacity"), want);
+    double x = 0, y = 0;
+    Slot(1, &x, &y);
+    const int sx = int(std::lround(x)), sy = int(std::lround(y));
+    EXPECT_EQ(run.Pixel(3, 41, 469), 0xFF000000u);
+    EXPECT_EQ(run.Pixel(3, sx, sy), 0xFF000000u);
+    // Half-way: half of each colour over the black ground.
+    const uint32_t half = run.Pixel(8, 41, 469);
+    EXPECT_NEAR(double((half >> 16) & 0xFF), 0xFF / 2.0, 2.0);
+    EXPECT_NEAR(double((half >> 8) & 0xFF), 0x20 / 2.0, 2.0);
+    EXPECT_EQ(run.Pixel(12, 41, 469), kHammer);
+    EXPECT_EQ(run.Pixel(12, sx, sy), kSawIcon);
+    EXPECT_EQ(run.Pixel(15, 41, 469), 0xFF000000u);
+    EXPECT_EQ(run.Pixel(15, sx, sy), 0xFF000000u);
+}
+
+}  // namespace

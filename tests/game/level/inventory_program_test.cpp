@@ -1,0 +1,108 @@
+// The real program on a test level with the tests' own inventory script: a tool found
+// while the level is made rests in slot 0 as its icon; a click on the icon takes the tool
+// in hand, a click on a scene object applies it, and it flies home. The scripts print the
+// events, the pictures after chosen frames show the bar, the tool in hand and its flight.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game_folder.h"
+#include "inventory_fixture.h"
+
+using qfgame::GameFolder;
+using qfgame::RunOptions;
+
+namespace {
+
+constexpr uint32_t kHammer = 0xFF2020, kHammerIcon = 0x20FF20, kCrate = 0x806040;
+
+// The frame counter and "At" of the in-process runs, with print for "Emit".
+const char kFrames[] = R"LUA(
+frame = 1
+steps = {}
+function At(f, fn) steps[f] = fn end
+function OnFrame(f)
+  if steps[f] then steps[f]() end
+  frame = f + 1
+end
+function Emit(line) print(line) io.stdout:flush() end
+)LUA";
+
+const char kLevel[] = R"LUA(
+LOGGED = {OnToolFound = true, OnSetTool = true, OnToolApply = true, OnObjectMouseDown = true}
+function BuildLevel(level)
+  local function make(name, picture, x, y)
+    return play_field:CreateObject(name, CreateAnimationByTextureName(picture), x, y, 1, 0, 1, 1)
+  end
+  make("crate", "crate.png", 600, 300)
+  -- Found while the level object is being made.
+  play_field:OnToolFound("hammer", make("hammer", "hammer.png", 500, 60), make("hammerIcon", "icon.png", 540, 60))
+end
+function InventoryHooks.OnObjectMouseDown(object)
+  local name = INVENTORY:GetToolName(object)
+  play_field:SetTool(name)
+  Tool(name):SetVisible(true)
+end
+function LevelHooks.OnMouseMove(self, from, to)
+  if play_field:GetTool() ~= "" then Tool(play_field:GetTool()):SetXY(to.x + 40, to.y + 40) end
+end
+function LevelHooks.OnToolApply(self, name, object)
+  play_field:SetTool("")
+  INVENTORY:MoveToolToFreeSlot(name, 0.5)
+end
+function StartApplication() StartTestLevel() end
+)LUA";
+
+TEST(InventoryProgram, AToolIsTakenFromTheBarAppliedAndFliesHome) {
+    GameFolder game;
+    game.CopySampleFonts();
+    game.Write("data/Scripts/screens/panel.lua", qflevel::kPanelScript);
+    game.Write("data/Scripts/screens/inventory.lua", qfinventory::kInventoryScript);
+    game.Write("data/Levels/test.lua", qflevel::kLevelScript);
+    qfsupport::WriteSolidPng(game / "part.png", 8, 8, 0xFF808080);
+    qfsupport::WriteSolidPng(game / "hammer.png", 12, 12, 0xFF000000 | kHammer);
+    qfsupport::WriteSolidPng(game / "icon.png", 12, 12, 0xFF000000 | kHammerIcon);
+    qfsupport::WriteSolidPng(game / "crate.png", 40, 40, 0xFF000000 | kCrate);
+    qf::InvalidateDirectoryCache();
+    game.SetGameInit(std::string(kFrames) + qflevel::kLevelStart + qfinventory::kHelpers + kLevel);
+
+    RunOptions options;
+    options.frames = 18;
+    options.dt = "0.0625";
+    // Onto the icon in slot 0 (41, 469) at 4, a click at 5; onto the crate at 6, a click
+    // at 8: the flight home takes the eight updates 9 to 16, and ends at 17.
+    options.input = "4 move 41 469\n5 down 1\n5 up 1\n6 move 600 300\n8 down 1\n9 up 1\n";
+    options.shots = "4:bar.png,7:hand.png,12:flight.png,18:home.png";
+    qfsupport::Env env = qfgame::GameEnv(game, options);
+    env.push_back({"QF_SEED", "7"});
+    const qfsupport::ProgramOutput run = qfsupport::RunProgram(QF_QUOR, game.path(), env);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<std::string> want = {
+        "2 InventoryOnSceneLoad HasTools=true",
+        "3 OnToolFound hammer",
+        "5 InventoryOnObjectMouseDown hammerIcon",
+        "5 OnSetTool hammer",
+        "8 OnToolApply hammer crate",
+    };
+    EXPECT_EQ(qfsupport::Lines(run.out), want) << run.err;
+
+    auto pixel = [&](const std::string& shot, int x, int y) {
+        int w = 0, h = 0;
+        const std::vector<uint32_t> px = qfsupport::ReadPng(game / shot, w, h);
+        return w == 1024 && h == 768 ? px[size_t(y) * 1024 + size_t(x)] & 0x00FFFFFF : 0xDEADBEEF;
+    };
+    EXPECT_EQ(pixel("bar.png", 41, 469), kHammerIcon);
+    EXPECT_EQ(pixel("bar.png", 500, 60), 0u);
+    // In hand, 40 px down and right of the mouse over the crate.
+    EXPECT_EQ(pixel("hand.png", 640, 340), kHammer);
+    EXPECT_EQ(pixel("hand.png", 600, 300), kCrate);
+    // Half-way home: between (640, 340) and the slot's point (45, 473).
+    EXPECT_EQ(pixel("flight.png", 343, 407), kHammer);
+    EXPECT_EQ(pixel("flight.png", 640, 340), 0u);
+    // Home: the icon stands for it again.
+    EXPECT_EQ(pixel("home.png", 41, 469), kHammerIcon);
+    EXPECT_EQ(pixel("home.png", 343, 407), 0u);
+}
+
+}  // namespace
