@@ -118,9 +118,7 @@ private:
     double m_clock = 0.0;
     int64_t m_lastGranule = 0;
     bool m_useSfxVolume = true;
-    bool m_soundHalted = false;
-    std::vector<int>
-        m_chromaTerms;  // one chroma row's shares of red, green and blue  // Stop halted a playing sound; Go resumes it
+    bool m_soundHalted = false;  // Stop halted a playing sound; Go resumes it
 };
 
 }  // namespace QuorFramework

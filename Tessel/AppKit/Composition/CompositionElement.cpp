@@ -6,6 +6,7 @@
 #include "Tessel/Core/Animation.h"
 #include "Tessel/Core/KitPlatform.h"
 #include "Tessel/Core/RenderContext.h"
+#include "engine/Core/EntityManager.h"
 #include "engine/Core/HtmlLog.h"
 #include "hgeanim.h"
 
@@ -31,6 +32,15 @@ CCompositionElement::Ptr CCompositionElement::Create(const std::shared_ptr<CAnim
 
 CCompositionElement::Ptr CreateCompositionElement(const std::string& textureName) {
     return CCompositionElement::Create(std::shared_ptr<CAnimation>(CreateAnimationByTextureName(textureName)));
+}
+
+void CCompositionElement::OnAddedToManager() {
+    CEntity::OnAddedToManager();
+    QuorFramework::EntityManager* manager = GetManager();
+    if (!manager) return;
+    CHtmlLog::Instance().Warning("CompositionElement \"" + GetName() +
+                                 "\" belongs to the sequences that hold it: it does not join the entity manager.");
+    manager->Forget(this);
 }
 
 // ---------------------------------------------------------------- hierarchy

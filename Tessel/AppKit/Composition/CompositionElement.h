@@ -42,6 +42,10 @@ public:
     static Ptr Create(const std::shared_ptr<CAnimation>& animation);
 
     void Update(float dt) override;
+    // The sequences that hold an element own it: one handed to the entity manager as
+    // well (a screen's AttachElement) leaves the manager's lists again at once, with a
+    // Warning row, or it would be deleted twice.
+    void OnAddedToManager() override;
     // Draws only inside a sequence's drawing, or for a sequence the manager owns: an
     // element in the render list by accident (a Show, or its effector used from a
     // script) is not drawn a second time.

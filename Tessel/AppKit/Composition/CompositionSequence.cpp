@@ -40,11 +40,28 @@ void CCompositionSequence::OnAttached() {
     if (m_joinedManager) return;
     QuorFramework::EntityManager* manager = GetManager();
     if (!manager) return;
+    if (TakeOverForManager()) manager->AddEntity(this);
+}
+
+void CCompositionSequence::OnAddedToManager() {
+    CEntity::OnAddedToManager();
+    // Joined through its first attachment: the manager owns it already.
+    if (m_joinedManager) return;
+    // Handed to the manager from outside (a screen's AttachElement) while an owner that
+    // deletes it holds it: it leaves the manager's lists again, or it would be deleted
+    // twice. It never joins later either.
+    if (!TakeOverForManager()) {
+        m_joinedManager = true;
+        if (QuorFramework::EntityManager* manager = GetManager()) manager->Forget(this);
+    }
+}
+
+bool CCompositionSequence::TakeOverForManager() {
     if (m_holders > 0) {
         CHtmlLog::Instance().Warning("CompositionSequence " + Quoted(*this) +
                                      " is an element of another sequence, which owns it: it does not join the "
                                      "entity manager.");
-        return;
+        return false;
     }
     if (Ptr self = weak_from_this().lock()) {
         SharedDeleter* deleter = std::get_deleter<SharedDeleter>(self);
@@ -52,14 +69,14 @@ void CCompositionSequence::OnAttached() {
             CHtmlLog::Instance().Warning("CompositionSequence " + Quoted(*this) +
                                          " is held by shared pointers that delete it: it does not join the entity "
                                          "manager.");
-            return;
+            return false;
         }
         // The manager deletes it from now on; script values only point at it.
         deleter->managerOwns = true;
     }
     m_joinedManager = true;
     m_managerOwns = true;
-    manager->AddEntity(this);
+    return true;
 }
 
 bool CCompositionSequence::Holds(const CCompositionElement* target) const {

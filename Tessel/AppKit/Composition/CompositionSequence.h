@@ -33,6 +33,9 @@ public:
     // The first attachment makes the sequence join the entity manager, unless another
     // sequence holds it as an element (it is owned there already).
     void OnAttached() override;
+    // Handed to the manager by another way (a screen's AttachElement): the manager owns
+    // it from then on as after a first attachment, unless another sequence holds it.
+    void OnAddedToManager() override;
     void SetTransformDirty(bool dirty) override;
     // With a parent element, the own flag; without, the entity's flag.
     void SetVisible(bool visible) override;
@@ -89,6 +92,10 @@ private:
     // Each element's effector runs at least as long as the sequence.
     void ExtendDurations();
     void CallEndAction();
+    // Hands the ownership to the entity manager (shared owners only point at the
+    // sequence from then on); false, with a Warning row, while another sequence or a
+    // shared owner that deletes it holds it.
+    bool TakeOverForManager();
     // Whether this sequence holds target, directly or through sequences it holds.
     bool Holds(const CCompositionElement* target) const;
 

@@ -1,7 +1,8 @@
 // Who owns composition elements and sequences, and what is refused: parent elements
 // that would form a cycle (given directly or by names), nil and cyclic AddElement, and
-// an element that is owned elsewhere already. Elements live as long as a script value
-// or a sequence holds them; a sequence that joined the entity manager belongs to it.
+// an element that is owned elsewhere already, also when a screen adopts it. Elements
+// live as long as a script value or a sequence holds them; a sequence that joined the
+// entity manager belongs to it.
 #include "composition_fixture.h"
 
 using namespace qfcomposition;
@@ -90,6 +91,44 @@ end)
     }
     EXPECT_TRUE(Near(run.Pixel(2, 504, 104), 0xFF7F7F7Fu));
     EXPECT_EQ(run.Pixel(5, 504, 104), kBlack);
+}
+
+// A screen's AttachElement hands what it adopts to the entity manager. An element stays
+// with the sequences and script values that hold it (it leaves the manager's lists
+// again), and so does a sequence that another sequence holds; a sequence nothing else
+// holds joins the manager as at its first attachment. So each is deleted once, by its
+// one owner: destroying the screen leaves the element and the held sequence to the
+// script values, which take them when they go.
+TEST_F(CompositionScene, AScreenAdoptingAnElementOrAHeldSequenceDoesNotOwnIt) {
+    const std::string script = R"LUA(
+local function Collect() collectgarbage() collectgarbage() end
+Collect() base = LiveEntities()
+screen = CreateScreen()
+outer = CreateCompositionSequence() outer:SetName('outer')
+e = CreateCompositionElement('white.png') e:SetName('e') outer:AddElement(e)
+inner = CreateCompositionSequence() inner:SetName('inner') outer:AddElement(inner)
+free = CreateCompositionSequence() free:SetName('free') free:AddElement(CreateCompositionElement('red.png'))
+screen:AttachElement(e)
+screen:AttachElement(inner)
+screen:AttachElement(free)
+screen:AttachElement(outer)
+outer:Play()
+outer = nil free = nil Collect()
+At(2, function() screen:Destroy() screen = nil Collect() end)
+At(3, function()
+  Emit('held by the script ' .. LiveEntities() - base .. ', e ' .. e:GetName() .. ', inner ' .. inner:GetName())
+  e = nil inner = nil Collect()
+  Emit('left ' .. LiveEntities() - base)
+end)
+)LUA";
+    ScriptRun run = Run(script, 3);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    // The element and the inner sequence, each with its effector.
+    EXPECT_EQ(run.lines, (std::vector<std::string>{"held by the script 4, e e, inner inner", "left 0"}));
+    EXPECT_EQ(WarningRows(run.html, "CompositionElement \"e\" belongs to the sequences that hold it"), 1);
+    EXPECT_EQ(WarningRows(run.html, "CompositionSequence \"inner\" is an element of another sequence"), 1);
+    EXPECT_EQ(WarningRows(run.html, "CompositionSequence \"free\""), 0);
+    EXPECT_EQ(WarningRows(run.html, "CompositionSequence \"outer\""), 0);
 }
 
 // Script values and sequences share the elements: an element outlives a dropped value
