@@ -11,9 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "game_folder.h"
-#include "log_rows.h"
 #include "reference_pictures.h"
+#include "sample_fixture.h"
 #include "src/Base/GameManager/GameManager.h"
 #include "xml/XMLDocument.h"
 
@@ -21,39 +20,24 @@ using qfgame::GameFolder;
 
 namespace {
 
-const std::string kHere = std::string(QF_SOURCE_DIR) + "/tests/game/sample/";
+using qfsample::kHere;
+using qfsample::ScriptRows;
 
 struct Shot {
     int frame;
     const char* name;
 };
 
-// The program on the game folder with one of the recorded inputs; the pictures of the
-// frames go into the folder.
+// The program with one of the recorded inputs; the pictures of the frames go into the
+// game folder.
 qfsupport::ProgramOutput Play(const GameFolder& game, const std::string& input, int frames,
                               const std::vector<Shot>& shots) {
     qfgame::RunOptions options;
     options.frames = frames;
     options.dt = "0.05";
-    std::string list;
-    for (const Shot& s : shots) list += (list.empty() ? "" : ",") + std::to_string(s.frame) + ":" + (game / s.name);
-    options.shots = list;
-    qfsupport::Env env = qfgame::GameEnv(game, options);
-    qfsupport::SetEnv(env, "QF_INPUT", kHere + input);
-    qfsupport::SetEnv(env, "QF_SEED", "7");
-    return qfsupport::RunProgram(QF_QUOR, game.path(), env, 120);
-}
-
-// The scripts' rows ("Lua: ..."), without the prefix.
-std::vector<std::string> ScriptRows(const std::vector<qfsupport::LogRow>& rows) {
-    std::vector<std::string> out;
-    for (const qfsupport::LogRow& row : rows) {
-        if (row.level != "Info" || row.text.compare(0, 5, "Lua: ") != 0) continue;
-        std::string text = row.text.substr(5);
-        while (!text.empty() && (text.back() == '\t' || text.back() == ' ')) text.pop_back();
-        out.push_back(text);
-    }
-    return out;
+    for (const Shot& s : shots)
+        options.shots += (options.shots.empty() ? "" : ",") + std::to_string(s.frame) + ":" + (game / s.name);
+    return qfsample::Play(game, options, input);
 }
 
 void ExpectNoErrorRow(const std::vector<qfsupport::LogRow>& rows) {
@@ -107,7 +91,7 @@ TEST(Playthrough, ANewPlayerFinishesTheStudyAndComesBackToHerProgress) {
          {"pause", "close-up opened", "tool found: key", "close-up closed", "tool in hand: key",
           "tool used: key on chest", "found: ring", "hint recharging", "level done: Level1", "menu", "exit"})
         want.push_back(row);
-    std::vector<qfsupport::LogRow> rows = qfsupport::ReadLogRows(game.SaveFolder() + "Log.html");
+    std::vector<qfsupport::LogRow> rows = qfsample::LogRowsOf(game);
     EXPECT_EQ(ScriptRows(rows), want);
     ExpectNoErrorRow(rows);
     ExpectSaves(game, "<State Name=\"LevelDone\" Value=\"Level1\"/>");
@@ -120,7 +104,7 @@ TEST(Playthrough, ANewPlayerFinishesTheStudyAndComesBackToHerProgress) {
     const qfsupport::ProgramOutput two = Play(game, "playthrough_second.txt", 200, asked);
     ASSERT_EQ(two.exitCode, 0) << two.err;
     EXPECT_FALSE(std::filesystem::exists(game / "too_late_again.png")) << "the game did not end through the menu";
-    rows = qfsupport::ReadLogRows(game.SaveFolder() + "Log.html");
+    rows = qfsample::LogRowsOf(game);
     const std::vector<std::string> all = ScriptRows(rows);
     ASSERT_GE(all.size(), want.size());
     EXPECT_EQ(std::vector<std::string>(all.begin() + want.size(), all.end()),

@@ -11,8 +11,7 @@
 #include <vector>
 
 #include "file_text.h"
-#include "game_folder.h"
-#include "log_rows.h"
+#include "sample_fixture.h"
 #include "src/Base/GameManager/GameManager.h"
 #include "xml/XMLDocument.h"
 
@@ -21,25 +20,13 @@ using qfgame::RunOptions;
 
 namespace {
 
-const std::string kHere = std::string(QF_SOURCE_DIR) + "/tests/game/sample/";
+using qfsample::Play;
 
-qfsupport::ProgramOutput Play(const GameFolder& game, RunOptions options, const std::string& inputFile = "") {
-    qfsupport::Env env = qfgame::GameEnv(game, options);
-    if (!inputFile.empty()) qfsupport::SetEnv(env, "QF_INPUT", kHere + inputFile);
-    qfsupport::SetEnv(env, "QF_SEED", "7");
-    return qfsupport::RunProgram(QF_QUOR, game.path(), env, 120);
-}
-
+// The scripts' rows of the run; none of the log's rows is an Error row.
 std::vector<std::string> ScriptRows(const GameFolder& game) {
-    std::vector<std::string> out;
-    for (const qfsupport::LogRow& row : qfsupport::ReadLogRows(game.SaveFolder() + "Log.html")) {
-        EXPECT_NE(row.level, "Error") << row;
-        if (row.level != "Info" || row.text.compare(0, 5, "Lua: ") != 0) continue;
-        std::string text = row.text.substr(5);
-        while (!text.empty() && (text.back() == '\t' || text.back() == ' ')) text.pop_back();
-        out.push_back(text);
-    }
-    return out;
+    const std::vector<qfsupport::LogRow> rows = qfsample::LogRowsOf(game);
+    for (const qfsupport::LogRow& row : rows) EXPECT_NE(row.level, "Error") << row;
+    return qfsample::ScriptRows(rows);
 }
 
 }  // namespace
