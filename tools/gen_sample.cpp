@@ -610,11 +610,14 @@ Image ProgressFrame() {
     return img;
 }
 
-Image ProgressFill() {
-    Image img(616, 22);
-    Fill(img, Rect(0, 0, 616, 22), VGrad(0, 0xFFFFE6A0u, 22, 0xFFC07A2Au));
+// A w x h picture from one colour at the top to another at the bottom.
+Image Gradient(int w, int h, uint32_t top, uint32_t bottom) {
+    Image img(w, h);
+    Fill(img, Rect(0, 0, float(w), float(h)), VGrad(0, top, float(h), bottom));
     return img;
 }
+
+Image ProgressFill() { return Gradient(616, 22, 0xFFFFE6A0u, 0xFFC07A2Au); }
 
 // A soft white dot (particles take their colour from the system).
 Image Particle() {
@@ -696,11 +699,7 @@ Image PanelBackground(bool comics) {
     return img;
 }
 
-Image PanelShadow() {
-    Image img(1024, 24);
-    Fill(img, Rect(0, 0, 1024, 24), VGrad(0, 0x00000000u, 24, 0x90000000u));
-    return img;
-}
+Image PanelShadow() { return Gradient(1024, 24, 0x00000000u, 0x90000000u); }
 
 // A gold line with diamonds over the top of the inset.
 Image DropCurtain() {
@@ -1461,70 +1460,48 @@ std::vector<float> Music(const std::vector<std::vector<int>>& chords, const std:
 
 bool MakeSounds(const std::string& dir) {
     const std::string s = dir + "/Sounds/";
-    struct Made {
-        const char* file;
-        std::vector<float> samples;
+    // Each sound as its file and the notes, sweeps and noise it is made of.
+    typedef std::function<void(std::vector<float>&)> Synth;
+    const std::vector<std::pair<const char*, Synth>> sounds = {
+        {"btn_over.ogg", [](std::vector<float>& v) { Note(v, 0, 1320, 0.08f, 0.25f, 40); }},
+        {"btn_press.ogg", [](std::vector<float>& v) { Sweep(v, 0, 900, 420, 0.09f, 0.35f); }},
+        {"mouse_over.ogg", [](std::vector<float>& v) { Note(v, 0, 1760, 0.05f, 0.12f, 60); }},
+        {"hint.ogg",
+         [](std::vector<float>& v) {
+             const int notes[] = {84, 88, 91, 96};
+             for (int i = 0; i < 4; ++i) Note(v, 0.07f * i, Midi(notes[i]), 0.6f, 0.18f, 5);
+         }},
+        {"found.ogg",
+         [](std::vector<float>& v) {
+             Note(v, 0, Midi(88), 0.35f, 0.22f, 8);
+             Note(v, 0.08f, Midi(93), 0.4f, 0.22f, 7);
+         }},
+        {"pickup.ogg", [](std::vector<float>& v) { Sweep(v, 0, 400, 1200, 0.22f, 0.25f); }},
+        {"wrong.ogg",
+         [](std::vector<float>& v) {
+             Note(v, 0, 110, 0.3f, 0.3f, 6);
+             Note(v, 0, 116, 0.3f, 0.3f, 6);
+         }},
+        {"unlock.ogg",
+         [](std::vector<float>& v) {
+             Noise(v, 0, 0.06f, 0.5f, 7);
+             Note(v, 0.05f, Midi(79), 0.4f, 0.2f, 6);
+             Note(v, 0.12f, Midi(86), 0.45f, 0.2f, 5);
+         }},
+        {"open.ogg", [](std::vector<float>& v) { Noise(v, 0, 0.3f, 0.35f, 9); }},
+        {"level_done.ogg",
+         [](std::vector<float>& v) {
+             const int notes[] = {72, 76, 79, 84, 79, 84, 88};
+             for (int i = 0; i < 7; ++i)
+                 Note(v, 0.12f * i, Midi(notes[i]), i == 6 ? 1.2f : 0.4f, 0.18f, i == 6 ? 2.5f : 5);
+         }},
     };
-    std::vector<Made> sounds;
-    {
-        std::vector<float> v;
-        Note(v, 0, 1320, 0.08f, 0.25f, 40);
-        sounds.push_back({"btn_over.ogg", v});
-    }
-    {
-        std::vector<float> v;
-        Sweep(v, 0, 900, 420, 0.09f, 0.35f);
-        sounds.push_back({"btn_press.ogg", v});
-    }
-    {
-        std::vector<float> v;
-        Note(v, 0, 1760, 0.05f, 0.12f, 60);
-        sounds.push_back({"mouse_over.ogg", v});
-    }
-    {
-        std::vector<float> v;
-        const int notes[] = {84, 88, 91, 96};
-        for (int i = 0; i < 4; ++i) Note(v, 0.07f * i, Midi(notes[i]), 0.6f, 0.18f, 5);
-        sounds.push_back({"hint.ogg", v});
-    }
-    {
-        std::vector<float> v;
-        Note(v, 0, Midi(88), 0.35f, 0.22f, 8);
-        Note(v, 0.08f, Midi(93), 0.4f, 0.22f, 7);
-        sounds.push_back({"found.ogg", v});
-    }
-    {
-        std::vector<float> v;
-        Sweep(v, 0, 400, 1200, 0.22f, 0.25f);
-        sounds.push_back({"pickup.ogg", v});
-    }
-    {
-        std::vector<float> v;
-        Note(v, 0, 110, 0.3f, 0.3f, 6);
-        Note(v, 0, 116, 0.3f, 0.3f, 6);
-        sounds.push_back({"wrong.ogg", v});
-    }
-    {
-        std::vector<float> v;
-        Noise(v, 0, 0.06f, 0.5f, 7);
-        Note(v, 0.05f, Midi(79), 0.4f, 0.2f, 6);
-        Note(v, 0.12f, Midi(86), 0.45f, 0.2f, 5);
-        sounds.push_back({"unlock.ogg", v});
-    }
-    {
-        std::vector<float> v;
-        Noise(v, 0, 0.3f, 0.35f, 9);
-        sounds.push_back({"open.ogg", v});
-    }
-    {
-        std::vector<float> v;
-        const int notes[] = {72, 76, 79, 84, 79, 84, 88};
-        for (int i = 0; i < 7; ++i) Note(v, 0.12f * i, Midi(notes[i]), i == 6 ? 1.2f : 0.4f, 0.18f, i == 6 ? 2.5f : 5);
-        sounds.push_back({"level_done.ogg", v});
-    }
     int serial = 100;
-    for (const Made& m : sounds)
-        if (!WriteVorbis(s + m.file, m.samples, serial++)) return false;
+    for (const auto& sound : sounds) {
+        std::vector<float> v;
+        sound.second(v);
+        if (!WriteVorbis(s + sound.first, v, serial++)) return false;
+    }
 
     const std::vector<float> menu = Music({{57, 60, 64}, {53, 57, 60}, {48, 52, 55}, {55, 59, 62}},
                                           {69, 0, 72, 0, 76, 0, 72, 0, 65, 0, 69, 0, 72, 0, 69, 0,

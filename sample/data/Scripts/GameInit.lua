@@ -13,6 +13,7 @@ dofile("data/Scripts/Shell/Options.lua")
 dofile("data/Scripts/Shell/Dialogs.lua")
 dofile("data/Scripts/Levels/Levels.lua")
 dofile("data/Scripts/Levels/HiddenObjectLevel.lua")
+dofile("data/Scripts/Levels/ScriptedScreen.lua")
 
 -- Sounds by the names the program and the scripts play them under.
 SOUNDS = {

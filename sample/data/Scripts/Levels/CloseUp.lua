@@ -1,7 +1,6 @@
 -- The close-up of the desk's drawer: papers and, until it is taken, the key.
 
-local CloseUp = {}
-CloseUp.__index = CloseUp
+local CloseUp = ScriptedScreenObject.Class()
 
 -- The program calls the class with its name and the screen, for the screen's object.
 function DrawerCloseUp(className, screen)
@@ -31,29 +30,8 @@ function CloseUp:OnObjectMouseDown(object)
     end
 end
 
-function CloseUp:OnObjectMouseEnter(object)
-    APP:SetCustomCursor("CursorActive")
-end
-
-function CloseUp:OnObjectMouseLeave(object)
-    APP:SetCustomCursor("CursorDefault")
-end
-
 function CloseUp:OnButtonPress(name)
     if name == "Close" then
         self.level:CloseCloseUp()
     end
 end
-
-function CloseUp:OnButtonMouseEnter(name)
-    PlaySound("BtnOver")
-end
-
-function CloseUp:OnUpdate(dt) end
-function CloseUp:OnObjectMouseUp(object) end
-function CloseUp:OnButtonDepress(name) end
-function CloseUp:OnButtonMouseLeave(name) end
-function CloseUp:OnListboxClicked(name, item) end
-function CloseUp:OnGainFocus() end
-function CloseUp:OnLostFocus() end
-function CloseUp:OnBeforeDestroy() end

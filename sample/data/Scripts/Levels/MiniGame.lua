@@ -1,8 +1,7 @@
 -- The cabinet's lock: five lamps; a click switches a lamp and its neighbours. All lit opens
 -- the door. The panel's skip button (it recharges) solves it at once.
 
-local Lamps = {}
-Lamps.__index = Lamps
+local Lamps = ScriptedScreenObject.Class()
 
 local COUNT = 5
 
@@ -76,22 +75,3 @@ end
 function Lamps:ShowHelp()
     self.help:SetVisible(true)
 end
-
-function Lamps:OnObjectMouseEnter(object)
-    APP:SetCustomCursor("CursorActive")
-end
-
-function Lamps:OnObjectMouseLeave(object)
-    APP:SetCustomCursor("CursorDefault")
-end
-
-function Lamps:OnUpdate(dt) end
-function Lamps:OnObjectMouseUp(object) end
-function Lamps:OnButtonPress(name) end
-function Lamps:OnButtonDepress(name) end
-function Lamps:OnButtonMouseEnter(name) end
-function Lamps:OnButtonMouseLeave(name) end
-function Lamps:OnListboxClicked(name, item) end
-function Lamps:OnGainFocus() end
-function Lamps:OnLostFocus() end
-function Lamps:OnBeforeDestroy() end
