@@ -25,6 +25,7 @@ function Levels.LoadScreen(name)
     screen:SetProgressBar(bar)
     bar:SetRect(0, 0, 640, 44)
     bar:SetXY(512, 600)
+    screen:Show()  -- puts its prompt ("Loading...", then "Press any key") on it
     return screen
 end
 
