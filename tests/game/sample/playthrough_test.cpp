@@ -74,8 +74,11 @@ TEST(Playthrough, ANewPlayerFinishesTheStudyAndComesBackToHerProgress) {
 
     // The first run ends through the menu's Exit at frame 347; a picture asked for later
     // must not be there.
-    const std::vector<Shot> first = {{18, "players.png"},      {118, "hint.png"},       {212, "close_up.png"},
-                                     {239, "key_in_hand.png"}, {320, "scene_done.png"}, {340, "menu_after.png"}};
+    // (None while the intro movie plays: the movie follows its sound, whose clock is the
+    // sound device's, not the frames'.)
+    const std::vector<Shot> first = {{18, "players.png"},    {100, "loading.png"},     {118, "hint.png"},
+                                     {212, "close_up.png"},  {239, "key_in_hand.png"}, {320, "scene_done.png"},
+                                     {340, "menu_after.png"}};
     std::vector<Shot> asked = first;
     asked.push_back({400, "too_late.png"});
     const qfsupport::ProgramOutput one = Play(game, "playthrough_first.txt", 420, asked);
