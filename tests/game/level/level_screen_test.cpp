@@ -230,6 +230,41 @@ end)
     EXPECT_EQ(run.lines, want);
 }
 
+// A level started while one runs: the scripts end the old one in "DestroyCurrentLevel",
+// the new play field becomes "play_field", and the old field, deleted only afterwards,
+// leaves the global to the new one.
+TEST_F(LevelScreen, TheNextLevelKeepsPlayFieldWhenTheOldFieldIsDeletedAfterIt) {
+    const char script[] = R"LUA(
+LOGGED = {OnDestroy = true, OnLoaded = true}
+function LevelEnding() if LEVEL then LEVEL:DestroySelf() end end
+-- The first level has one task, the second two.
+function BuildLevel(level)
+  LEVELS = (LEVELS or 0) + 1
+  for i = 1, LEVELS do LEVEL:AddTask(CTask("key")) end
+end
+StartTestLevel()
+At(3, function() StartTestLevel() end)
+local function field()
+  if play_field == nil then return "nil" end
+  return tostring(play_field:GetLevelScreen():GetNTasks()) .. " tasks"
+end
+for f = 4, 7 do At(f, function() Emit(frame .. " play_field " .. field()) end) end
+)LUA";
+    ScriptRun run = RunScript(dir, LevelApp(script, 7));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<std::string> want = {
+        "2 OnLoaded",            //
+        "4 play_field 1 tasks",  //
+        "5 OnLoaded",            // the second level, made while the first is ending
+        "5 play_field 2 tasks",  //
+        "6 OnDestroy",           // the first level and its field deleted
+        "6 play_field 2 tasks",  //
+        "7 play_field 2 tasks",  //
+        "8 OnDestroy",           // the second, at the program's end
+    };
+    EXPECT_EQ(run.lines, want);
+}
+
 // A level that fades out and goes as any screen does (its "ScreenDestroy", as the panel's
 // "EXIT_TO_MENU" answer ends it) rather than through "DestroySelf": what it flies and the
 // tool in hand, neither of which has a parent in the level, still go with it.
