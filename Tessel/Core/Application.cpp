@@ -109,6 +109,7 @@ CApplication::~CApplication() {
         preload.ReleaseAllGroups();  // its textures go while the platform still runs
     }
     m_factory.reset();
+    m_cursorHold.Release();
     m_cursor.reset();
 }
 
@@ -213,6 +214,8 @@ void CApplication::DrawCursor(ECursorDisplayMode mode, const CCursor* cursor, fl
 void CApplication::SetCursor(const std::shared_ptr<CCursor>& cursor) {
     if (cursor == m_cursor) return;
     m_cursor = cursor;
+    // A cursor set again after its group was purged gets its picture back here.
+    m_cursorHold = m_pResourceManager && m_cursor ? m_pResourceManager->Hold(m_cursor->m_animation) : hgeResourceHold();
     if (!m_pHGE) return;
     if (m_cursor && m_cursor->m_cursorHandle && m_cursorMode == CURSOR_DISPLAY_HANDLE)
         m_pHGE->System_SetCursor(m_cursor->m_cursorHandle);

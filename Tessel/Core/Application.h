@@ -11,6 +11,7 @@
 
 #include "engine/Core/Engine.h"
 #include "hge.h"
+#include "hgeresource.h"
 
 class hgeAnimation;
 
@@ -127,6 +128,8 @@ protected:
     int m_desktopWidth = 0;
     int m_desktopHeight = 0;
     std::shared_ptr<CCursor> m_cursor;
+    // The current cursor's animation stays loaded through purges of its group.
+    hgeResourceHold m_cursorHold;
     ECursorDisplayMode m_cursorMode = CURSOR_DISPLAY_SYSTEM;
     std::shared_ptr<CFactoryBase> m_factory;
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "helpers/resource_script.h"
+#include "helpers/texture_users.h"
 #include "hgeanim.h"
 #include "hgeparticle.h"
 #include "hgesprite.h"
@@ -16,28 +17,39 @@ hgeFontDeleter g_fontDeleter = nullptr;
 
 }  // namespace
 
+struct hgeResourceEntry {
+    qfres::ResBlock desc;
+    hgeResourceManager::Impl* owner = nullptr;  // null once the manager is gone
+    bool loaded = false;
+    bool failed = false;  // tried and failed: not tried again until purged
+    bool warned = false;  // Font without a loader, reported once
+    int holds = 0;
+    bool purgePending = false;  // a purge passed it by while held: freed with the last hold
+    HTEXTURE tex = 0;
+    HTEXTURE givenUp = 0;  // the texture a purge gave up while sprites still drew with it
+    // Sprites and animations keep their address for the manager's life, so a pointer
+    // handed out never dangles: a purge only takes their texture away.
+    std::unique_ptr<hgeSprite> sprite;
+    std::unique_ptr<hgeAnimation> anim;
+    std::unique_ptr<hgeParticleSystem> particles;
+    std::unique_ptr<hgeStringTable> strings;
+    hgeFont* font = nullptr;
+    hgeFontDeleter fontDeleter = nullptr;
+    void* data = nullptr;
+    DWORD size = 0;
+};
+
 struct hgeResourceManager::Impl {
-    struct Entry {
-        qfres::ResBlock desc;
-        bool loaded = false;
-        bool failed = false;  // tried and failed: not tried again until purged
-        bool warned = false;  // Font without a loader, reported once
-        HTEXTURE tex = 0;
-        std::unique_ptr<hgeSprite> sprite;
-        std::unique_ptr<hgeAnimation> anim;
-        std::unique_ptr<hgeParticleSystem> particles;
-        std::unique_ptr<hgeStringTable> strings;
-        hgeFont* font = nullptr;
-        hgeFontDeleter fontDeleter = nullptr;
-        void* data = nullptr;
-        DWORD size = 0;
-    };
+    typedef hgeResourceEntry Entry;
 
     explicit Impl(HGE* h) : hge(h) {}
+    ~Impl() {
+        for (auto& e : entries) e->owner = nullptr;
+    }
 
     HGE* hge;
     std::string script;
-    std::vector<std::unique_ptr<Entry>> entries;  // script order, then files asked for
+    std::vector<std::shared_ptr<Entry>> entries;  // script order, then files asked for
     std::unordered_map<std::string, Entry*> index;
 
     static std::string Key(int type, const std::string& name) { return std::to_string(type) + ":" + name; }
@@ -49,9 +61,10 @@ struct hgeResourceManager::Impl {
     }
 
     Entry* Add(const qfres::ResBlock& desc) {
-        entries.push_back(std::make_unique<Entry>());
+        entries.push_back(std::make_shared<Entry>());
         Entry* e = entries.back().get();
         e->desc = desc;
+        e->owner = this;
         index[Key(desc.type, desc.name)] = e;
         return e;
     }
@@ -86,7 +99,10 @@ struct hgeResourceManager::Impl {
         const qfres::ResBlock& d = e.desc;
         switch (d.type) {
             case RES_TEXTURE:
-                e.tex = d.filename.empty() ? 0 : hge->Texture_Load(d.filename.c_str(), 0, d.mipmap);
+                // The texture a purge gave up is still there while sprites draw with it.
+                if (e.givenUp && qfres::TakeBack(e.givenUp, this)) e.tex = e.givenUp;
+                else e.tex = d.filename.empty() ? 0 : hge->Texture_Load(d.filename.c_str(), 0, d.mipmap);
+                e.givenUp = 0;
                 if (!e.tex) return Fail(e, "file " + d.filename + " can't be loaded");
                 break;
             case RES_RESOURCE:
@@ -99,6 +115,15 @@ struct hgeResourceManager::Impl {
                 if (!d.texture.empty()) {
                     tex = Texture(d.texture.c_str(), d.resgroup);
                     if (!tex) return Fail(e, "texture " + d.texture + " can't be loaded");
+                }
+                // Loaded again after a purge: the same object takes its texture back.
+                if (d.type == RES_SPRITE && e.sprite) {
+                    e.sprite->SetTexture(tex);
+                    break;
+                }
+                if (d.type == RES_ANIMATION && e.anim) {
+                    e.anim->SetTexture(tex);
+                    break;
                 }
                 float x = d.rect[0], y = d.rect[1], w = d.rect[2], h = d.rect[3];
                 if (!d.hasRect && tex) {
@@ -179,15 +204,15 @@ struct hgeResourceManager::Impl {
     }
 
     void Free(Entry& e) {
-        // Particle systems of other groups must not keep drawing with a freed sprite;
-        // they take the sprite again when next asked for (Relink).
+        // Particle systems of other groups must not keep drawing with a sprite without
+        // its texture; they take the sprite again when next asked for (Relink).
         if (e.sprite)
             for (auto& other : entries)
                 if (other->particles && other->particles->info.sprite == e.sprite.get())
                     other->particles->info.sprite = nullptr;
         e.particles.reset();
-        e.anim.reset();
-        e.sprite.reset();
+        if (e.anim) e.anim->SetTexture(0);
+        if (e.sprite) e.sprite->SetTexture(0);
         e.strings.reset();
         if (e.font && e.fontDeleter) e.fontDeleter(e.font);
         e.font = nullptr;
@@ -195,10 +220,20 @@ struct hgeResourceManager::Impl {
         if (e.data) hge->Resource_Free(e.data);
         e.data = nullptr;
         e.size = 0;
-        if (e.tex) hge->Texture_Free(e.tex);
+        if (e.tex) {
+            // Sprites still drawing with it (copies, sprites of other groups, sprites made
+            // on it elsewhere) keep it until the last of them goes.
+            e.givenUp = qfres::FreeWhenUnused(e.tex, hge, this) ? e.tex : 0;
+        }
         e.tex = 0;
         e.loaded = false;
         e.failed = false;
+        e.purgePending = false;
+    }
+
+    // Frees the held entry whose last hold went, if a purge passed it by.
+    void Released(Entry& e) {
+        if (e.holds == 0 && e.purgePending) Free(e);
     }
 
     // A loaded particle system whose sprite was purged with another group gets it back.
@@ -208,15 +243,69 @@ struct hgeResourceManager::Impl {
         if (s && Load(*s)) e.particles->info.sprite = s->sprite.get();
     }
 
-    void Purge(int group) {
+    // Frees the group's resources that nothing holds; held ones wait for their last
+    // hold. With force (the manager's end, another script) everything goes.
+    void Purge(int group, bool force = false) {
         // Users of other resources first, textures last.
         static const int kOrder[] = {RES_PARTICLE, RES_ANIMATION, RES_SPRITE, RES_FONT,
                                      RES_STRTABLE, RES_RESOURCE,  RES_TEXTURE};
         for (int type : kOrder)
-            for (auto& e : entries)
-                if (e->desc.type == type && (group == 0 || e->desc.resgroup == group)) Free(*e);
+            for (auto& e : entries) {
+                if (e->desc.type != type || (group != 0 && e->desc.resgroup != group)) continue;
+                if (e->holds > 0 && !force) {
+                    e->purgePending = e->loaded;
+                    continue;
+                }
+                Free(*e);
+            }
+    }
+
+    Entry* EntryOf(const void* object) const {
+        if (!object) return nullptr;
+        for (auto& e : entries)
+            if (e->sprite.get() == object || e->anim.get() == object || e->particles.get() == object ||
+                e->strings.get() == object || e->font == object || (e->data && e->data == object))
+                return e.get();
+        return nullptr;
+    }
+
+    std::shared_ptr<Entry> Shared(const Entry* e) const {
+        for (auto& shared : entries)
+            if (shared.get() == e) return shared;
+        return nullptr;
     }
 };
+
+// ------------------------------------------------------------------ holds
+
+hgeResourceHold::hgeResourceHold(const std::shared_ptr<hgeResourceEntry>& entry) : entry_(entry) {
+    if (entry) ++entry->holds;
+}
+
+hgeResourceHold::hgeResourceHold(const hgeResourceHold& other) : hgeResourceHold(other.entry_.lock()) {}
+
+hgeResourceHold::hgeResourceHold(hgeResourceHold&& other) noexcept : entry_(std::move(other.entry_)) {
+    other.entry_.reset();
+}
+
+hgeResourceHold& hgeResourceHold::operator=(hgeResourceHold other) noexcept {
+    std::swap(entry_, other.entry_);
+    return *this;
+}
+
+hgeResourceHold::~hgeResourceHold() { Release(); }
+
+void hgeResourceHold::Release() {
+    std::shared_ptr<hgeResourceEntry> entry = entry_.lock();
+    entry_.reset();
+    if (!entry) return;
+    --entry->holds;
+    if (entry->owner) entry->owner->Released(*entry);
+}
+
+bool hgeResourceHold::IsHolding() const { return !entry_.expired(); }
+
+// ------------------------------------------------------------------ the manager
 
 hgeResourceManager::hgeResourceManager(const char* scriptname) : hge_(hgeCreate(HGE_VERSION)) {
     impl_ = std::make_unique<Impl>(hge_);
@@ -224,13 +313,15 @@ hgeResourceManager::hgeResourceManager(const char* scriptname) : hge_(hgeCreate(
 }
 
 hgeResourceManager::~hgeResourceManager() {
-    impl_->Purge(0);
+    impl_->Purge(0, true);
+    qfres::FreeAllOf(impl_.get());
     impl_.reset();
     hge_->Release();
 }
 
 void hgeResourceManager::ChangeScript(const char* scriptname) {
-    impl_->Purge(0);
+    // The old script's resources all go, held or not: their names mean nothing now.
+    impl_->Purge(0, true);
     impl_->entries.clear();
     impl_->index.clear();
     impl_->script = scriptname ? scriptname : "";
@@ -269,6 +360,14 @@ bool hgeResourceManager::Precache(int groupid) {
 }
 
 void hgeResourceManager::Purge(int groupid) { impl_->Purge(groupid); }
+
+hgeResourceHold hgeResourceManager::Hold(const void* resource) {
+    Impl::Entry* e = impl_->EntryOf(resource);
+    if (!e) return hgeResourceHold();
+    // A sprite or animation whose texture a purge took away gets it back.
+    if (!e->loaded) impl_->Load(*e);
+    return hgeResourceHold(impl_->Shared(e));
+}
 
 void* hgeResourceManager::GetResource(const char* name, int resgroup) {
     if (!name || !*name) return nullptr;

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <utility>
 
+#include "helpers/texture_users.h"
+
 namespace {
 
 // Mirrors the first texture's coordinates left-right / top-bottom.
@@ -51,6 +53,7 @@ hgeSprite::hgeSprite(HTEXTURE tex, float x, float y, float w, float h) {
     tex2_width = tex2_height = 1.0f;
 
     quad.tex = tex;
+    qfres::AddTextureUser(tex);
     quad.blend = BLEND_DEFAULT;
 
     LayTextureRect(x, y, w, h);
@@ -75,6 +78,7 @@ void hgeSprite::LayTextureRect(float x, float y, float w, float h) {
 }
 
 hgeSprite::hgeSprite(const hgeSprite& spr) : hge(hgeCreate(HGE_VERSION)) {
+    quad.tex = quad.tex2 = 0;  // nothing counted yet
     HGE* own = hge;
     *this = spr;
     hge = own;
@@ -83,6 +87,11 @@ hgeSprite::hgeSprite(const hgeSprite& spr) : hge(hgeCreate(HGE_VERSION)) {
 hgeSprite& hgeSprite::operator=(const hgeSprite& spr) {
     if (this == &spr) return *this;
     HGE* own = hge;  // the reference stays ours; only the picture is copied
+    // The new textures are counted before the old ones are let go: they may be the same.
+    qfres::AddTextureUser(spr.quad.tex);
+    qfres::AddTextureUser(spr.quad.tex2);
+    qfres::RemoveTextureUser(quad.tex);
+    qfres::RemoveTextureUser(quad.tex2);
     quad = spr.quad;
     tx = spr.tx;
     ty = spr.ty;
@@ -108,6 +117,8 @@ hgeSprite& hgeSprite::operator=(const hgeSprite& spr) {
 }
 
 hgeSprite::~hgeSprite() {
+    qfres::RemoveTextureUser(quad.tex);
+    qfres::RemoveTextureUser(quad.tex2);
     if (hge) hge->Release();
 }
 
@@ -232,6 +243,8 @@ hgeRect* hgeSprite::GetBoundingBoxEx(float x, float y, float rot, float hscale, 
 
 void hgeSprite::SetTexture(HTEXTURE tex) {
     float tw, th;
+    qfres::AddTextureUser(tex);
+    qfres::RemoveTextureUser(quad.tex);
     quad.tex = tex;
     SurfaceSize(hge, tex, tw, th);
 
@@ -296,6 +309,8 @@ void hgeSprite::SetFlip(bool bX, bool bY, bool bHotSpot) {
 }
 
 void hgeSprite::SetTexture2(HTEXTURE tex2, float x, float y, float w, float h) {
+    qfres::AddTextureUser(tex2);
+    qfres::RemoveTextureUser(quad.tex2);
     quad.tex2 = tex2;
     tex2OriginX = tex2OriginY = 0.0f;
     tex2PosX = tex2PosY = 0.0f;

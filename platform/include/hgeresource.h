@@ -27,6 +27,15 @@
 // the log; a malformed block is skipped with a log line naming the file and line, and
 // the rest of the script still loads.
 //
+// Purging frees only what nothing holds. A texture stays while any sprite draws with it
+// (the manager's own sprites of other groups, copies of its sprites, sprites made on it
+// elsewhere) and goes with the last of them. A resource someone keeps a pointer to and
+// draws with later (a cursor, a particle system) can be held (Hold): a purge passes it
+// by, and it goes when the last hold is dropped. Sprites and animations keep their
+// address for the manager's life, so a pointer handed out never dangles: without a hold
+// a purge takes their texture away, and asking for them again (by name, Precache or
+// Hold) gives it back to the same object.
+//
 // Fonts: the bitmap-font class installs its loader with SetFontFactory. Until one is
 // installed, Font blocks are parsed and kept, but GetFont gives null (and Precache of a
 // group with a font reports false).
@@ -74,6 +83,29 @@ struct hgeFontResourceInfo {
     int resgroup = 0;
 };
 
+struct hgeResourceEntry;
+
+// Keeps one resource of a manager through every purge while it lives; copies hold too.
+// An empty hold (default, or of something that is not the manager's) holds nothing. A
+// hold may outlive its manager; it then holds nothing.
+class hgeResourceHold {
+public:
+    hgeResourceHold() = default;
+    hgeResourceHold(const hgeResourceHold& other);
+    hgeResourceHold(hgeResourceHold&& other) noexcept;
+    hgeResourceHold& operator=(hgeResourceHold other) noexcept;
+    ~hgeResourceHold();
+
+    // Drops the hold now; a purge that passed the resource by frees it here.
+    void Release();
+    bool IsHolding() const;
+
+private:
+    friend class hgeResourceManager;
+    explicit hgeResourceHold(const std::shared_ptr<hgeResourceEntry>& entry);
+    std::weak_ptr<hgeResourceEntry> entry_;
+};
+
 // Makes a font from its block (null on failure) and deletes one it made.
 typedef hgeFont* (*hgeFontFactory)(const hgeFontResourceInfo& info);
 typedef void (*hgeFontDeleter)(hgeFont* font);
@@ -82,24 +114,26 @@ class hgeResourceManager {
 public:
     // Reads the script (when given) through Resource_Load; nothing is loaded yet.
     explicit hgeResourceManager(const char* scriptname = nullptr);
-    // Purges every group.
+    // Frees everything, held or not.
     ~hgeResourceManager();
     hgeResourceManager(const hgeResourceManager&) = delete;
     hgeResourceManager& operator=(const hgeResourceManager&) = delete;
 
-    // Purges everything (see Purge) and reads another script (none: an empty manager).
+    // Frees everything, held or not, and reads another script (none: an empty manager).
     void ChangeScript(const char* scriptname = nullptr);
     // Loads every resource of the group (0: all groups). True when each one loaded.
     bool Precache(int groupid = 0);
-    // Frees every loaded resource of the group (0: all groups); they load again on the
-    // next request. Every pointer and texture handle handed out for them becomes
-    // invalid, including the texture handle inside sprites that use it: sprites made
-    // elsewhere from GetTexture, and sprites and animations of other groups whose
-    // texture= names a texture of this group (or a file first asked for by this
-    // group). Purge a group only when nothing still draws with it. A particle system of
-    // another group whose sprite= is purged here draws nothing (its info.sprite is null)
-    // until GetParticleSystem or Precache gives it the sprite again.
+    // Frees the loaded resources of the group (0: all groups) that nothing holds (see
+    // the top of the file); they load again on the next request. Pointers handed out
+    // for fonts, particle systems, string tables and raw bytes freed here become
+    // invalid; sprites and animations stay as objects without their texture. A particle
+    // system of another group whose sprite= is purged here draws nothing (its
+    // info.sprite is null) until GetParticleSystem or Precache gives it the sprite again.
     void Purge(int groupid = 0);
+    // Holds the resource that pointer was handed out for (a sprite, animation, font,
+    // particle system, string table or raw bytes of this manager), loading it again
+    // when a purge took it. Anything else gives an empty hold.
+    hgeResourceHold Hold(const void* resource);
 
     // The raw bytes of a Resource block, or of a file of that name (kept under the name
     // in the given group). Null when it cannot be read. Valid until its group is purged.
@@ -135,6 +169,8 @@ public:
 
 private:
     struct Impl;
+    friend struct hgeResourceEntry;
+    friend class hgeResourceHold;
     HGE* hge_;
     std::unique_ptr<Impl> impl_;
 };

@@ -44,7 +44,11 @@ CLoadScreen::CLoadScreen(const std::string& name) : Tessel::CScreenEx(name) {
     m_prompt = prompt;
 }
 
-CLoadScreen::~CLoadScreen() = default;
+CLoadScreen::~CLoadScreen() {
+    // A screen that was never shown holds its prompt as a root entity: ended without its
+    // finish, it must not leave the prompt on the picture.
+    if (Tessel::CTextEntity* prompt = GetPrompt()) prompt->Destroy();
+}
 
 Tessel::CTextEntity* CLoadScreen::GetPrompt() const {
     return IsLiveEntity(m_prompt) ? dynamic_cast<Tessel::CTextEntity*>(m_prompt) : nullptr;

@@ -19,6 +19,7 @@ class CLoadScreen : public Tessel::CScreenEx {
 public:
     // Opaque and shown; the prompt is made here and joins the screen when it is shown.
     explicit CLoadScreen(const std::string& name);
+    // Ends the prompt too, wherever it is.
     ~CLoadScreen() override;
 
     // The fades (not the timer); then the bar until it is full, then the prompt and the

@@ -22,6 +22,8 @@ CParticleSystemEntity::~CParticleSystemEntity() {
 void CParticleSystemEntity::Load(const std::string& particleFile, hgeSprite* sprite) {
     delete m_system;
     m_system = new hgeParticleSystem(particleFile.c_str(), sprite);
+    hgeResourceManager* resources = m_pEngine ? m_pEngine->GetResourceManager() : nullptr;
+    m_spriteHold = resources ? resources->Hold(sprite) : hgeResourceHold();
     if (!m_system->IsLoaded())
         CHtmlLog::Instance().Warning("CParticleSystemEntity: the particle system \"" + particleFile +
                                      "\" could not be read; it emits nothing.");

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/Core/Entity.h"
+#include "hgeresource.h"
 
 class hgeParticleSystem;
 class hgeSprite;
@@ -23,7 +24,8 @@ public:
     void Render() override;
 
     // Replaces the system by one read from the particle file, drawing with the sprite
-    // (not owned, may be null: nothing is drawn then). A file that cannot be read gives a
+    // (not owned, may be null: nothing is drawn then; a sprite of the resource manager
+    // is held, so purging its group leaves it). A file that cannot be read gives a
     // system that emits nothing, and a Warning row.
     virtual void Load(const std::string& particleFile, hgeSprite* sprite);
 
@@ -51,6 +53,7 @@ private:
     };
 
     hgeParticleSystem* m_system = nullptr;
+    hgeResourceHold m_spriteHold;  // released after the system that draws with it
     bool m_started = false;
     bool m_followsAngle = false;
     bool m_usesOpacity = false;

@@ -3,29 +3,11 @@
 #include <algorithm>
 
 #include "Tessel/AppKit/Screens/ScreenEx.h"
+#include "Tessel/Core/ScriptGlobals.h"
 #include "Tessel/Core/ScriptManager.h"
 #include "engine/Core/EntityManager.h"
 
 namespace Tessel {
-namespace {
-int PushGlobal(lua_State* L) {
-    lua_getglobal(L, lua_tostring(L, 1));
-    return 1;
-}
-
-// Whether the global is neither nil nor false. The lookup runs protected (a strict
-// _G may raise for an unset name; that counts as not set).
-bool IsGlobalSet(const char* name) {
-    lua_State* L = CScriptManager::GetLuaState();
-    if (!L) return false;  // after the script host's shut-down
-    const int top = lua_gettop(L);
-    lua_pushcfunction(L, &PushGlobal);
-    lua_pushstring(L, name);
-    const bool set = lua_pcall(L, 1, 1, 0) == LUA_OK && lua_toboolean(L, -1);
-    lua_settop(L, top);
-    return set;
-}
-}  // namespace
 
 CScreenController::CScreenController() {}
 
@@ -43,7 +25,7 @@ void CScreenController::SetCurrentScreen(CScreenEx* screen) {
 }
 
 void CScreenController::ScreenDidFinish(CScreenEx* screen) {
-    if (IsGlobalSet("ScreenDidFinish")) CScriptManager::Instance().CallFunction("ScreenDidFinish", screen);
+    if (IsScriptGlobalSet("ScreenDidFinish")) CScriptManager::Instance().CallFunction("ScreenDidFinish", screen);
 }
 
 void CScreenController::ScreenWillBeDestroyed(CScreenEx* screen) {

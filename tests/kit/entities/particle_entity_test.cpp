@@ -9,6 +9,7 @@
 #include "engine/Core/HtmlLog.h"
 #include "game_object_fixture.h"
 #include "hgeparticle.h"
+#include "hgeresource.h"
 #include "particle_file_fixture.h"
 #include "picture.h"
 
@@ -153,6 +154,29 @@ TEST_F(ParticleScene, OpacityScaledDrawing) {
     EXPECT_TRUE(qfsupport::Near(run.Pixel(4, 200, 300), 0xFF7F7F7F, 2));
     EXPECT_TRUE(qfsupport::Near(run.Pixel(4, 400, 300), 0xFFFFFFFF, 2));
     EXPECT_TRUE(qfsupport::Near(run.Pixel(4, 600, 300), 0xFF000000, 0));
+}
+
+// The entity holds its sprite of the resource script: purging every group (the sprite's
+// with it) leaves the particles drawn.
+TEST_F(ParticleScene, KeepsItsSpriteThroughAPurge) {
+    ScriptApp app = ParticleApp(5);
+    app.shots = {5};
+    // A red picture: the sprite without its texture would draw white.
+    WritePng(dir / "white.png", 16, 16, 0xFFFF0000);
+    qfparticles::PsiSettings one;  // one particle, standing still
+    one.lifetime = 0.2f;
+    WritePsi("one.psi", one);
+    app.script = R"(
+        local dots = CreateParticleSystemEntity('one.psi', 'dot') dots:SetXY(200, 300)
+        function Report() return Alive(dots) .. '\n' end
+    )";
+    app.afterFrame = [](TestApp& a, int frame) {
+        if (frame == 3) a.GetResourceManager()->Purge(0);
+    };
+    ScriptRun run = RunScript(dir, app);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.lines, (std::vector<std::string>{"1"}));
+    EXPECT_TRUE(qfsupport::Near(run.Pixel(5, 200, 300), 0xFFFF0000, 2));
 }
 
 TEST_F(ParticleScene, MissingFileSpriteOrSystem) {

@@ -2,6 +2,7 @@
 // values read back through the getters, groups, purging, files asked for by name, the
 // font hook, and the log lines for what is wrong in the script.
 #include <cstring>
+#include <functional>
 
 #include "helpers_fixture.h"
 #include "hgeanim.h"
@@ -333,6 +334,158 @@ TEST_F(Resources, ParticleSystemOutlivesThePurgeOfItsSpritesGroup) {
     fx->Render();
     EndAndRead();
     EXPECT_EQ(At(300, 300), 0xFFFFFFFFu);
+}
+
+// ------------------------------------------------------------------ what a purge leaves
+
+const char kHeld[] =
+    "Texture red\n{\n filename=data\\Textures\\Red.png\n resgroup=1\n}\n"
+    "Sprite dot\n{\n texture=red\n rect=0,0,8,8\n resgroup=1\n}\n"
+    "Animation blink\n{\n texture=red\n rect=0,0,8,8\n resgroup=1\n}\n"
+    "Sprite elsewhere\n{\n texture=red\n rect=0,0,8,8\n resgroup=2\n}\n";
+
+class PurgedResources : public Resources {
+protected:
+    void SetUp() override {
+        Resources::SetUp();
+        Write("data/Textures/Red.png", PngBytes(8, 8, std::vector<DWORD>(64, 0xFFFF0000)));
+        Write("data/Resource/held.res", kHeld);
+    }
+    // The sprite drawn at (100, 100), read back at its middle.
+    DWORD Drawn(hgeSprite& sprite) {
+        Begin();
+        sprite.Render(100, 100);
+        EndAndRead();
+        return At(104, 104);
+    }
+};
+
+// A texture a purge gives up stays while any sprite still draws with it, and is freed
+// with the last of them.
+TEST_F(PurgedResources, TexturesStayWhileSpritesDrawWithThem) {
+    struct Case {
+        const char* user;
+        std::function<std::function<void()>(hgeResourceManager&, hgeSprite*&)> make;  // gives the release
+    } cases[] = {
+        {"a copy of its sprite",
+         [](hgeResourceManager& rm, hgeSprite*& user) {
+             user = new hgeSprite(*rm.GetSprite("dot"));
+             return [&user] { delete user; };
+         }},
+        {"a sprite made on it",
+         [](hgeResourceManager& rm, hgeSprite*& user) {
+             user = new hgeSprite(rm.GetTexture("red"), 0, 0, 8, 8);
+             return [&user] { delete user; };
+         }},
+        {"a sprite of another group",
+         [](hgeResourceManager& rm, hgeSprite*& user) {
+             user = rm.GetSprite("elsewhere");
+             return [&rm] { rm.Purge(2); };
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.user);
+        hgeResourceManager rm("data/Resource/held.res");
+        ASSERT_TRUE(rm.Precache(1));
+        const HTEXTURE red = rm.GetTexture("red");
+        hgeSprite* user = nullptr;
+        const std::function<void()> release = c.make(rm, user);
+        ASSERT_NE(user, nullptr);
+        rm.Purge(1);
+        EXPECT_FALSE(rm.IsResourceLoaded(RES_TEXTURE, "red"));
+        EXPECT_FALSE(rm.IsResourceLoaded(RES_SPRITE, "dot"));
+        EXPECT_EQ(hge_->Texture_GetWidth(red, true), 8);
+        EXPECT_EQ(Drawn(*user), 0xFFFF0000u);
+        release();
+        EXPECT_EQ(hge_->Texture_GetWidth(red, true), 0) << "freed with its last sprite";
+    }
+}
+
+// Loaded again while a copy still draws with it, the texture is the same one, not a
+// second copy of the file.
+TEST_F(PurgedResources, ALoadAfterThePurgeTakesTheTextureBack) {
+    hgeResourceManager rm("data/Resource/held.res");
+    const HTEXTURE red = rm.GetTexture("red");
+    hgeSprite copy(*rm.GetSprite("dot"));
+    rm.Purge(1);
+    EXPECT_EQ(rm.GetTexture("red"), red);
+    rm.Purge(1);
+    hgeSprite* dot = rm.GetSprite("dot");
+    ASSERT_NE(dot, nullptr);
+    EXPECT_EQ(dot->GetTexture(), red);
+    EXPECT_EQ(Drawn(*dot), 0xFFFF0000u);
+}
+
+// Sprites and animations handed out keep their address: a purge takes their texture,
+// and asking for them again gives it back to the same object.
+TEST_F(PurgedResources, HandedOutSpritesStayObjectsAndGetTheirTextureBack) {
+    hgeResourceManager rm("data/Resource/held.res");
+    hgeSprite* dot = rm.GetSprite("dot");
+    hgeAnimation* blink = rm.GetAnimation("blink");
+    ASSERT_NE(dot, nullptr);
+    ASSERT_NE(blink, nullptr);
+    blink->SetColor(0x80FFFFFF);  // a user's change stays with the object
+    rm.Purge(0);
+    EXPECT_EQ(dot->GetTexture(), 0u);
+    EXPECT_EQ(blink->GetTexture(), 0u);
+    EXPECT_EQ(dot->GetWidth(), 8.0f);
+    EXPECT_EQ(rm.GetSprite("dot"), dot);
+    EXPECT_NE(dot->GetTexture(), 0u);
+    EXPECT_EQ(Drawn(*dot), 0xFFFF0000u);
+    ASSERT_TRUE(rm.Precache(1));
+    EXPECT_EQ(rm.GetAnimation("blink"), blink);
+    EXPECT_TRUE(Near(Drawn(*blink), 0xFF800000u, 2));
+}
+
+// A held resource stays loaded (its texture too) through purges; it goes when its last
+// hold is dropped, and a new hold loads it again.
+TEST_F(PurgedResources, HeldResourcesWaitForTheirLastHold) {
+    hgeResourceManager rm("data/Resource/held.res");
+    hgeAnimation* blink = rm.GetAnimation("blink");
+    const HTEXTURE red = rm.GetTexture("red");
+    hgeResourceHold hold = rm.Hold(blink);
+    hgeResourceHold copy = hold;
+    EXPECT_TRUE(hold.IsHolding());
+    rm.Purge(1);
+    rm.Purge(0);
+    EXPECT_TRUE(rm.IsResourceLoaded(RES_ANIMATION, "blink"));
+    EXPECT_FALSE(rm.IsResourceLoaded(RES_SPRITE, "dot"));
+    EXPECT_EQ(Drawn(*blink), 0xFFFF0000u);
+
+    hold.Release();
+    EXPECT_FALSE(hold.IsHolding());
+    EXPECT_TRUE(rm.IsResourceLoaded(RES_ANIMATION, "blink"));
+    copy.Release();
+    EXPECT_FALSE(rm.IsResourceLoaded(RES_ANIMATION, "blink"));
+    EXPECT_EQ(blink->GetTexture(), 0u);
+    EXPECT_EQ(hge_->Texture_GetWidth(red, true), 0);
+
+    // Without a purge in between, dropping a hold frees nothing.
+    hold = rm.Hold(blink);
+    EXPECT_TRUE(rm.IsResourceLoaded(RES_ANIMATION, "blink"));
+    EXPECT_EQ(Drawn(*blink), 0xFFFF0000u);
+    hold = hgeResourceHold();
+    EXPECT_TRUE(rm.IsResourceLoaded(RES_ANIMATION, "blink"));
+
+    // What is not the manager's holds nothing.
+    hgeSprite own(0, 0, 0, 8, 8);
+    EXPECT_FALSE(rm.Hold(&own).IsHolding());
+    EXPECT_FALSE(rm.Hold(nullptr).IsHolding());
+}
+
+// A hold may outlive its manager, which frees everything when it goes.
+TEST_F(PurgedResources, AHoldOutlivesItsManager) {
+    hgeResourceHold hold;
+    HTEXTURE red = 0;
+    {
+        hgeResourceManager rm("data/Resource/held.res");
+        red = rm.GetTexture("red");
+        hold = rm.Hold(rm.GetSprite("dot"));
+        EXPECT_TRUE(hold.IsHolding());
+    }
+    EXPECT_FALSE(hold.IsHolding());
+    EXPECT_EQ(hge_->Texture_GetWidth(red, true), 0);
+    hold.Release();
 }
 
 TEST_F(Resources, FilesAskedForByNameJoinTheGivenGroup) {
