@@ -174,8 +174,12 @@ bool GameApp::Init() {
 
     RegisterLuaClass();
     CScriptManager::Instance().SetGlobal("APP", this);
-    // Made hidden and paused; the toggle key shows it.
-    Tessel::CConsole::Instance();
+    // Hidden and paused, also when an earlier script error showed it; hidden the way
+    // the toggle key hides it, so the key can still bring it back.
+    if (Tessel::CConsole* console = Tessel::CConsole::Instance()) {
+        console->Stop();
+        console->SetVisible(false);
+    }
     CScriptManager::Instance().SetGlobal("MouseHolder", Tessel::CMouseHolder::Instance());
     LoadFonts();
 
@@ -281,7 +285,7 @@ bool GameApp::FocusGain() {
     return false;
 }
 
-void GameApp::OnFullScreenChange() {
+void GameApp::FullScreenChange() {
     if (ScriptsListen()) CScriptManager::Instance().CallFunction("FullScreenChange");
     CApplication::OnFullScreenChange();
     if (GameManagerSingleton::HasInstance())

@@ -35,9 +35,8 @@ public:
     bool Init() override;
     // A message box until the players are loaded, the script "DisplayMessage" after.
     void DisplayMessage(const std::string& caption, const std::string& text) override;
-    // After every switch between window and full screen: "FullScreenChange", then the
-    // current player's full-screen preference follows the mode.
-    void OnFullScreenChange() override;
+    // The application's full-screen hook: FullScreenChange.
+    void OnFullScreenChange() override { FullScreenChange(); }
 
     void OnAnswer(const std::string& answer, int value) override {}
     void OnNotify(const std::string& notice, int value) override {}
@@ -47,6 +46,9 @@ public:
     bool ExitRequest();
     // Ends the main loop after this frame, writes the window mode, saves the players.
     void PerformExit();
+    // After every switch between window and full screen: "FullScreenChange", then the
+    // current player's full-screen preference follows the mode.
+    void FullScreenChange();
 
     // Makes the named cursor current (made once, then taken from the cache); nothing
     // when it is current already.

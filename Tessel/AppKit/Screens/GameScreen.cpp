@@ -19,8 +19,15 @@ CGameScreen::~CGameScreen() {
 
 void CGameScreen::RegisterGameObject(CGameObjectBase* object) {
     if (!object) return;
-    m_objects.push_back(object);
-    object->SetOwningScreen(this);
+    // An object's deletion takes it out of its owning screen's registry once, so it is
+    // named by one entry at most: a second one, here or in the screen it came from,
+    // would go on pointing at it after it is deleted.
+    CGameScreen* previous = object->GetOwningScreen();
+    if (previous != this) {
+        if (previous) previous->UnregisterGameObject(object);
+        m_objects.push_back(object);
+        object->SetOwningScreen(this);
+    }
     object->AttachTo(this);
 }
 

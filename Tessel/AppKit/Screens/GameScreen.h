@@ -19,7 +19,9 @@ public:
     // Unregisters every object still registered; the objects live on.
     ~CGameScreen() override;
 
-    // Appends the object, records this screen in it and attaches it to the screen.
+    // Appends the object, records this screen in it and attaches it to the screen. An
+    // object registered with another screen leaves that registry first; one registered
+    // here already keeps its entry.
     void RegisterGameObject(CGameObjectBase* object);
     // Erases its first occurrence and clears its screen; nothing for an unknown object.
     void UnregisterGameObject(CGameObjectBase* object);

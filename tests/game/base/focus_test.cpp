@@ -14,6 +14,7 @@ TEST(Focus, LossSuspendsAfterOneSecondUnlessTheFocusCameBack) {
         const char* name;
         const char* input;
         std::vector<std::string> said;
+        const char* script = "";
     } cases[] = {
         // Frames of 0.25 s: after a loss before frame 5, frames 5 to 8 still run; the
         // platform then waits, and the replay's next line (the return) arrives at once.
@@ -23,6 +24,15 @@ TEST(Focus, LossSuspendsAfterOneSecondUnlessTheFocusCameBack) {
         {"a quick return, then a loss",
          "5 focus lost\n6 focus gained\n8 focus lost\n30 focus gained\n",
          {"lost 4", "gain 5", "lost 7", "gain 11"}},
+        // The scripts' global timer has no say in it.
+        {"the global timer paused",
+         "5 focus lost\n30 focus gained\n",
+         {"lost 4", "gain 8"},
+         "function StartApplication() GTimerPause() end"},
+        {"the global timer cleared after the loss",
+         "5 focus lost\n30 focus gained\n",
+         {"lost 4", "gain 8"},
+         "function OnFrame(frame) if frame == 5 then GTimerClear() end end"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -30,7 +40,8 @@ TEST(Focus, LossSuspendsAfterOneSecondUnlessTheFocusCameBack) {
         game.SetGameInit(R"(
 function AppFocusLost() Say("lost", inGameMenuTimer.frame) end
 function AppFocusGain() Say("gain", inGameMenuTimer.frame) end
-)");
+)" + std::string(c.script) +
+                         "\n");
         RunOptions options;
         options.frames = 14;
         options.input = c.input;

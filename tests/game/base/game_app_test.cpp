@@ -211,6 +211,31 @@ TEST(GameApp, ConsoleKeyTogglesTheConsole) {
     }
 }
 
+TEST(GameApp, TheConsoleStartsHiddenEvenAfterAnEarlyScriptError) {
+    struct Case {
+        const char* name;
+        const char* script;
+    } cases[] = {
+        {"GameInit.lua fails", "local broken = nil + 1\n"},
+        {"RegisterConsoleCommands fails", "function RegisterConsoleCommands() error('no commands') end\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameFolder game;
+        game.SetGameInit(std::string(R"(
+function StartApplication() Say("start", Console:IsVisible()) end
+function OnFrame(frame) if frame == 3 then Say("key", Console:IsVisible()) end end
+)") + c.script);
+        RunOptions options;
+        options.input = "2 down 192\n";
+        const qfsupport::ProgramOutput run = RunGame(game, options);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        // The error showed the console; the start hides it, and the key still shows it.
+        EXPECT_EQ(Said(run), (std::vector<std::string>{"start false", "key true"}));
+        EXPECT_FALSE(qfsupport::RowTexts(qfsupport::ReadLogRows(game.SaveFolder() + "Log.html"), "Error").empty());
+    }
+}
+
 TEST(GameApp, ScriptObjectsAndFunctionsOfEveryFrame) {
     GameFolder game;
     game.SetGameInit(R"(
@@ -232,6 +257,43 @@ function InputPlayerNameChanged() Say("InputPlayerNameChanged", inGameMenuTimer.
                                                    "subtitles 0.25"}));
     // A failing object is reported and the frames go on.
     EXPECT_NE(qfsupport::ReadAll(game.SaveFolder() + "Log.html").find("broken timer"), std::string::npos);
+}
+
+TEST(GameApp, AltEnterTellsTheScriptsAndThePlayerButNotTheIni) {
+    GameFolder game;
+    game.Write("app.ini", "[SYSTEM]\nWindowed=0\n");
+    game.SetGameInit(R"(
+function FullScreenChange() Say("FullScreenChange", APP:IsFullScreen(), GM:GetFullScreen()) end
+function StartApplication()
+    GM:AddPlayer("Ann")
+    GM:SetCurrPlayer("Ann", true)
+    Say("start", APP:IsFullScreen(), GM:GetFullScreen())
+end
+function OnFrame(frame) if frame == 5 then Say("after", APP:IsFullScreen(), GM:GetFullScreen()) end end
+)");
+    RunOptions options;
+    options.frames = 6;
+    options.input = "2 down 18\n3 down 13\n4 up 13\n4 up 18\n";
+    const qfsupport::ProgramOutput run = RunGame(game, options);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    // The script hears of the switch before the player's preference follows it.
+    EXPECT_EQ(Said(run),
+              (std::vector<std::string>{"start true true", "FullScreenChange false true", "after false false"}));
+    EXPECT_NE(game.ReadSaved("app.ini").find("Windowed=0"), std::string::npos) << game.ReadSaved("app.ini");
+}
+
+TEST(GameApp, MessagesGoToTheScriptWithTheirNumber) {
+    GameFolder game;
+    game.Write("data/text/EnglishUnicode.txt", "[HGESTRINGTABLE]\nCANNOT_SWITCH_WINDOWED=\"No window here\"\n");
+    game.SetGameInit("function DisplayMessage(caption, text, number) Say(caption, text, number) end\n");
+    const qfgame::GameChild run = InGame(game, RunOptions(), [](GameApp& app, std::ostream&) {
+        app.DisplayMessage("Warning", "No window here");
+        app.DisplayMessage("Note", "Something else");
+    });
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(qfsupport::Lines(run.out),
+              (std::vector<std::string>{"Warning No window here 57", "Note Something else -1"}));
+    EXPECT_EQ(run.err, "") << "no message box";
 }
 
 TEST(GameApp, ShutDownCallsNoScript) {

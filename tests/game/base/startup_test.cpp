@@ -93,6 +93,20 @@ TEST(StartUp, VersionIsTheBuildDate) {
     EXPECT_NE(game.ReadSaved("Log.html").find(line), std::string::npos);
 }
 
+TEST(StartUp, AFailedStartRunsNoGameAndIsNoSuccess) {
+    GameFolder game;
+    game.SetGameInit("Say('GameInit ran') function StartApplication() Say('StartApplication') end\n");
+    qfsupport::Env env = qfgame::GameEnv(game, RunOptions());
+    // The platform cannot make its window: its start-up fails.
+    env.push_back({"SDL_VIDEO_EGL_DRIVER", game / "no-such-egl.so"});
+    const qfsupport::ProgramOutput run = qfsupport::RunProgram(QF_QUOR, game.path(), env);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "") << "neither the game manager nor the scripts' start ran";
+    EXPECT_NE(game.ReadSaved("app.log").find("ERORR: Error HGE creating.\n"), std::string::npos)
+        << game.ReadSaved("app.log");
+    EXPECT_FALSE(game.SavedExists("data/users.xml"));
+}
+
 TEST(StartUp, RefusesWithoutAFittingDisplay) {
     struct Case {
         const char* name;
@@ -133,4 +147,16 @@ TEST(StartUp, RefusesWithoutAFittingDisplay) {
         EXPECT_EQ(run.out, "");
         EXPECT_FALSE(std::filesystem::exists(game.Xdg())) << "no game was made";
     }
+}
+
+TEST(StartUp, GameInitAskingForTheManagerGetsTheOneBeingMade) {
+    GameFolder game;
+    game.SetGameInit(R"(
+GetGameManager().last_players_load_result_ = "marked"
+Say("GameInit", GM.last_players_load_result_, GetGameManager() == GM)
+function StartApplication() Say("StartApplication", GetGameManager() == GM, GM:GetProfilesCount()) end
+)");
+    const qfsupport::ProgramOutput run = RunGame(game);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(Said(run), (std::vector<std::string>{"GameInit marked true", "StartApplication true 0"}));
 }

@@ -441,6 +441,40 @@ At(5, function() Emit("lamp alive " .. tostring(Exists("lamp"))) end)
                                         "G alive false, lamp alive true", "lamp's screen none", "lamp alive false"}));
 }
 
+// An object's deletion takes it out of one registry entry, its owning screen's: so an
+// object registered again (with another screen, or with the same one) leaves the entry
+// it had, and no screen is left naming a deleted object.
+TEST_F(ScreenRun, AnObjectIsInOneRegistryAtATime) {
+    const std::string script = R"LUA(
+local function Names(s) local t = {} for _, n in ipairs({"cup", "key"}) do
+  if s:HasObject(n) then t[#t + 1] = n end end return table.concat(t, ",") end
+local function Report(what) Emit(what .. ": A [" .. Names(A) .. "] B [" .. Names(B) .. "]") end
+cup = A:CreateObject("cup", CreateAnimationByTextureName("white.png"), 0, 0, 0, 0, 1, 1)
+key = A:CreateObject("key", CreateAnimationByTextureName("white.png"), 0, 0, 0, 0, 1, 1)
+B:RegisterGameObject(cup)  -- moved to B
+A:RegisterGameObject(key)  -- again with its own screen: still one entry
+Report("moved")
+Emit("cup's parent " .. cup:GetParent():GetName())
+A:UnregisterGameObject(key)
+Report("key unregistered")
+A:RegisterGameObject(key)
+At(2, function() cup:Destroy() key:Destroy() end)
+At(4, function() Report("deleted") end)
+)LUA";
+    ScriptApp app = ScreenApp(script, 4);
+    app.setup = [](TestApp& a) {
+        SetUpScreens(a);
+        a.SetFactory(new TestFactory());
+        Tessel::CScriptManager::Instance().SetGlobal("A", new Tessel::CGameScreen("A"));
+        Tessel::CScriptManager::Instance().SetGlobal("B", new Tessel::CGameScreen("B"));
+    };
+    ScriptRun run = RunScript(dir, app);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.lines,
+              (std::vector<std::string>{"factory cup 0 0 0 0 1 1", "factory key 0 0 0 0 1 1", "moved: A [key] B [cup]",
+                                        "cup's parent B", "key unregistered: A [] B [cup]", "deleted: A [] B []"}));
+}
+
 TEST_F(ScreenRun, CreateObjectWithoutAFactoryOrAnimationIsRefused) {
     const std::string script = R"LUA(
 Emit("no factory: " .. tostring(G:CreateObject("vase", CreateAnimationByTextureName("white.png"), 0, 0, 0, 0, 1, 1)))

@@ -12,14 +12,6 @@
 #include "Tessel/Core/ScriptManager.h"
 
 namespace {
-// Until the game shell builds every row, rows may be missing (they are marked in the
-// table). Configured with -DQF_ALL_LUA_ROWS=ON, a missing row fails the test.
-#ifdef QF_ALL_LUA_ROWS
-constexpr bool kEveryRowBuilt = true;
-#else
-constexpr bool kEveryRowBuilt = false;
-#endif
-
 using Tessel::LuaRegistrationRank;
 using Tessel::LuaRegistrationRegistry;
 using Tessel::LuaRegistrationRow;
@@ -75,7 +67,7 @@ TEST(RegistrationOrderTest, AllRowsRunOnceInOrderBeforeTheFirstScriptLine) {
     }
     std::cout << "Lua registration rows (" << (50 - missing) << " built, " << missing << " missing):\n" << table.str();
     ::testing::Test::RecordProperty("rows_missing", missing);
-    if (kEveryRowBuilt) EXPECT_EQ(missing, 0) << "every row must be built:\n" << table.str();
+    EXPECT_EQ(missing, 0) << "every row must be built:\n" << table.str();
 
     // Ranked rows first, in rank order, each once; anything unranked after them.
     std::vector<int> ran;
