@@ -40,16 +40,48 @@ bool IsChildOf(const QuorFramework::CEntity* child, const QuorFramework::CEntity
     const std::vector<QuorFramework::CEntity*>& children = parent->GetChildren();
     return std::find(children.begin(), children.end(), child) != children.end();
 }
+
+// Every inventory alive: a game object that goes tells each of them, however the
+// inventory came to hold it (a tool, an icon, a record the scripts wrote, the anchor).
+std::vector<CInventory*>& LiveInventories() {
+    static std::vector<CInventory*> live;
+    return live;
+}
 }  // namespace
 
 CInventory::CInventory(CLevelScreen* levelScreen) : Tessel::CGameScreen(""), m_levelScreen(levelScreen) {
+    LiveInventories().push_back(this);
     SetXY(-4.0f, -4.0f);
     Tessel::CScriptManager& scripts = Tessel::CScriptManager::Instance();
     scripts.DoFile("data/Scripts/screens/inventory.lua");
     scripts.CallFunction("InventoryOnSceneLoad", this);
 }
 
-CInventory::~CInventory() = default;
+CInventory::~CInventory() {
+    std::vector<CInventory*>& live = LiveInventories();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+}
+
+void CInventory::OnObjectGone(CGameObject* object) {
+    for (CInventory* inventory : LiveInventories()) inventory->Forget(object);
+}
+
+void CInventory::Forget(CGameObject* object) {
+    if (m_objectUnderMouse == object) m_objectUnderMouse = nullptr;
+    if (m_anchor == object) m_anchor = nullptr;
+    m_lockedTools.erase(object);
+    for (auto& entry : m_tools) {
+        if (entry.second.m_tool == object) entry.second.m_tool = nullptr;
+        if (entry.second.m_icon == object) entry.second.m_icon = nullptr;
+    }
+    // Its effectors go with it; a later cancel must not look at its children.
+    for (auto& flight : m_flightEffectors) {
+        std::vector<FlightEffector>& effectors = flight.second;
+        effectors.erase(std::remove_if(effectors.begin(), effectors.end(),
+                                       [object](const FlightEffector& e) { return e.target == object; }),
+                        effectors.end());
+    }
+}
 
 QuorFramework::CEntity* CInventory::Anchor() {
     if (m_anchor) return m_anchor;

@@ -87,6 +87,11 @@ public:
     // The object under the mouse from the last update, or null (also once it is gone).
     CGameObject* GetObjectUnderMouse() const;
 
+    // A game object is being deleted: every live inventory forgets it as a tool, an icon,
+    // the anchor, a locked tool and the object under the mouse. The tools' names stay held,
+    // with null pointers, until the scripts remove them.
+    static void OnObjectGone(CGameObject* object);
+
     // The slots in order: their offsets from the anchor and the tools that hold them.
     struct Slot {
         hgeVector offset;
@@ -105,6 +110,7 @@ public:
 
 private:
     void OnToolMoveToInventoryFinish(const std::string& name);
+    void Forget(CGameObject* object);
     // Ends a flight of the name still under way: its end never runs and its effectors
     // stop where they are.
     void CancelFlight(const std::string& name);

@@ -71,6 +71,9 @@ CLevelScreen::~CLevelScreen() {
                 if (CPauseScreen* pause = dynamic_cast<CPauseScreen*>(entity))
                     if (pause->GetOwner() == this) pause->SetOwner(nullptr);
     m_levelObject = luabind::object();
+    // However the level went (a fade-out ends it as any screen), what it flies and the tool
+    // in hand have no parent in it and go with it.
+    DestroyLooseObjects();
     for (CGameObject* object : m_objectsInFlight) object->SetFlightScreen(nullptr);
     for (CGameObject* object : m_objectsFadingOut) object->SetFlightScreen(nullptr);
     m_objectsInFlight.clear();
@@ -284,6 +287,10 @@ void CLevelScreen::DestroyLevel() {
     Destroy();
     if (m_playField)
         for (CGameObject* object : m_playField->GetObjects()) object->ResetParticleSystem();
+    DestroyLooseObjects();
+}
+
+void CLevelScreen::DestroyLooseObjects() {
     // Found objects have no parent during their flight and their fade: they would
     // outlive the level, and so would the tool in hand, which is detached too.
     std::vector<CGameObject*> loose(m_objectsInFlight.begin(), m_objectsInFlight.end());

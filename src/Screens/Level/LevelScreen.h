@@ -105,6 +105,8 @@ public:
 
 private:
     void CallLevel(const std::string& method);
+    // Destroys the objects in flight or fading out and the tool in hand.
+    void DestroyLooseObjects();
     void FadeOutAndDestroy(CGameObject* object);
 
     CPlayField* m_playField = nullptr;

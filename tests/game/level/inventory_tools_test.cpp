@@ -176,6 +176,77 @@ TEST(InventoryTools, ATakenToolIsAppliedAndFliesBackIntoItsSlotWhereItsIconShows
     EXPECT_EQ(run.Pixel(20, 343, 407), kBlack);
 }
 
+// A hammer with its icon and a saw, found at frame 3; the hammer is taken in hand and the
+// saw sent flying home at 4, and a script destroys both tools at 5, as a game does with a
+// used-up tool, without telling the inventory.
+const char kUsedUp[] = R"LUA(
+LOGGED = {OnDestroy = true}
+function BuildLevel(level)
+  play_field:CreateObject("hammer", CreateAnimationByTextureName("hammer.png"), 500, 60, 1, 0, 1, 1)
+  play_field:CreateObject("hammerIcon", CreateAnimationByTextureName("hammerIcon.png"), 540, 60, 1, 0, 1, 1)
+  play_field:CreateObject("saw", CreateAnimationByTextureName("saw.png"), 580, 60, 1, 0, 1, 1)
+end
+At(3, function()
+  play_field:OnToolFound("hammer", play_field:GetObject("hammer"), play_field:GetObject("hammerIcon"))
+  play_field:OnToolFound("saw", play_field:GetObject("saw"), nil)
+end)
+During(4, function()
+  play_field:SetTool("hammer")
+  INVENTORY:MoveToolToFreeSlot("saw", 1.0)
+end)
+During(5, function()
+  Tool("hammer"):Destroy()
+  Tool("saw"):Destroy()
+end)
+local function held(name)
+  local info = INVENTORY:GetToolInfo(name)
+  return string.format("%s %s %s", name, info.m_tool and info.m_tool:GetName() or "nil",
+    info.m_icon and info.m_icon:GetName() or "nil")
+end
+-- Deleted by frame 6's entity pass: every use of the two entries afterwards.
+During(6, function()
+  Emit(string.format("%d held %s, %s, tools %d, in hand %s, moving %s", frame, held("hammer"), held("saw"),
+    INVENTORY:GetNTools(), play_field:GetTool(), tostring(INVENTORY:IsToolMoving("saw"))))
+  INVENTORY:MoveToolToFreeSlot("saw", 0)
+  INVENTORY:MoveToolToFreeSlot("hammer", 0.25)
+  INVENTORY:SetToolsVisible(false, 0)
+  Emit(string.format("%d after %s, %s, moving %s %s", frame, held("hammer"), held("saw"),
+    tostring(INVENTORY:IsToolMoving("saw")), tostring(INVENTORY:IsToolMoving("hammer"))))
+  ANCHOR_OBJECT:Destroy()
+end)
+-- Without its anchor the bar's flights still find a place.
+During(7, function()
+  INVENTORY:MoveToolToFreeSlot("hammer", 0)
+  Emit(frame .. " without anchor " .. tostring(INVENTORY:IsToolMoving("hammer")))
+end)
+-- The level ends with the gone hammer still in hand.
+At(8, function() LEVEL:DestroySelf() end)
+At(10, function()
+  Emit(frame .. " level " .. tostring(Exists("TestLevel")) .. " icon " .. tostring(Exists("hammerIcon")))
+end)
+StartTestLevel()
+)LUA";
+
+TEST(InventoryTools, AToolThatAScriptDestroysIsForgottenAndItsNameStaysHeld) {
+    TempDir dir;
+    qfinventory::WriteInventoryFolder(
+        dir, {Picture{"hammer.png", 12, 12, kHammer}, Picture{"hammerIcon.png", 12, 12, kHammerIcon},
+              Picture{"saw.png", 12, 12, kSaw}});
+    ScriptApp app = InventoryApp(kUsedUp, 10);
+    ScriptRun run = RunScript(dir, app);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    // The entries keep their names (and slots) until the scripts remove them; only the
+    // pointers to the deleted tools are gone.
+    const std::vector<std::string> want = {
+        "6 held hammer nil hammerIcon, saw nil nil, tools 2, in hand hammer, moving true",
+        "6 after hammer nil hammerIcon, saw nil nil, moving false true",
+        "7 without anchor false",
+        "9 OnDestroy",
+        "10 level false icon false",
+    };
+    EXPECT_EQ(qflevel::Without(run.lines, "2 InventoryOnSceneLoad"), want);
+}
+
 // A button of the inventory, over the scene's top right corner.
 const char kButtons[] = R"LUA(
 function InventoryHooks.OnSceneLoad(inventory)

@@ -230,4 +230,88 @@ end)
     EXPECT_EQ(run.lines, want);
 }
 
+// A level started while one runs: the scripts end the old one in "DestroyCurrentLevel",
+// the new play field becomes "play_field", and the old field, deleted only afterwards,
+// leaves the global to the new one.
+TEST_F(LevelScreen, TheNextLevelKeepsPlayFieldWhenTheOldFieldIsDeletedAfterIt) {
+    const char script[] = R"LUA(
+LOGGED = {OnDestroy = true, OnLoaded = true}
+function LevelEnding() if LEVEL then LEVEL:DestroySelf() end end
+-- The first level has one task, the second two.
+function BuildLevel(level)
+  LEVELS = (LEVELS or 0) + 1
+  for i = 1, LEVELS do LEVEL:AddTask(CTask("key")) end
+end
+StartTestLevel()
+At(3, function() StartTestLevel() end)
+local function field()
+  if play_field == nil then return "nil" end
+  return tostring(play_field:GetLevelScreen():GetNTasks()) .. " tasks"
+end
+for f = 4, 7 do At(f, function() Emit(frame .. " play_field " .. field()) end) end
+)LUA";
+    ScriptRun run = RunScript(dir, LevelApp(script, 7));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<std::string> want = {
+        "2 OnLoaded",            //
+        "4 play_field 1 tasks",  //
+        "5 OnLoaded",            // the second level, made while the first is ending
+        "5 play_field 2 tasks",  //
+        "6 OnDestroy",           // the first level and its field deleted
+        "6 play_field 2 tasks",  //
+        "7 play_field 2 tasks",  //
+        "8 OnDestroy",           // the second, at the program's end
+    };
+    EXPECT_EQ(run.lines, want);
+}
+
+// A level that fades out and goes as any screen does (its "ScreenDestroy", as the panel's
+// "EXIT_TO_MENU" answer ends it) rather than through "DestroySelf": what it flies and the
+// tool in hand, neither of which has a parent in the level, still go with it.
+TEST_F(LevelScreen, ALevelThatFadesOutTakesItsFlyingObjectAndTheToolInHandAlong) {
+    qfapp::WritePng(dir / "trail.png", 4, 4, 0xFFFFFFFF);
+    qfparticles::PsiSettings psi;
+    qfapp::WriteAll(dir / "data/ParticleSystem/ObjectMoveTail.psi", qfparticles::PsiBytes(psi));
+    const char script[] = R"LUA(
+LOGGED = {OnDestroy = true, OnObjectReachPanel = true}
+function BuildLevel(level)
+  local key = CTask("key")
+  key:AddObject("key1")
+  LEVEL:AddTask(key)
+  play_field:CreateObject("key1", CreateAnimationByTextureName("square.png"), 300, 300, 2, 0, 1, 1)
+  local hammer = play_field:CreateObject("hammer", CreateAnimationByTextureName("square.png"), 500, 300, 2, 0, 1, 1)
+  play_field:OnToolFound("hammer", hammer, nil)
+end
+StartTestLevel()
+At(4, function() play_field:SetTool("hammer") end)
+At(5, function() play_field:OnObjectFound(play_field:GetObject("key1")) end)
+-- A fade-out of one second, from frame 10 to 30; the flight would end at frame 44.
+At(10, function() LEVEL:ScreenDestroy() end)
+local function state()
+  return string.format("%d level %s key1 %s hammer %s", frame, tostring(Exists("TestLevel")),
+    tostring(Exists("key1")), tostring(Exists("hammer")))
+end
+At(30, function() Emit(state()) end)
+At(34, function() Emit(state()) end)
+)LUA";
+    ScriptApp app = LevelApp(script, 34);
+    app.resources =
+        "Texture trail\n{\n filename=trail.png\n}\n"
+        "Sprite ZoneHighlightParticle\n{\n texture=trail\n rect=0,0,4,4\n hotspot=2,2\n}\n";
+    app.afterFrame = [](qfapp::TestApp&, int frame) {
+        if (frame == 30 || frame == 34)
+            Emit(std::to_string(frame) + " particle systems " + std::to_string(Count<Tessel::CParticleSystemEntity>()));
+    };
+    ScriptRun run = RunScript(dir, app);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<std::string> want = {
+        "30 level true key1 true hammer true",  // the fade's last frame; key1 trails
+        "30 particle systems 1",                //
+        "31 OnDestroy",                         // the level deleted
+        "34 level false key1 false hammer false",
+        "34 particle systems 0",
+    };
+    EXPECT_EQ(run.lines, want);
+}
+
 }  // namespace

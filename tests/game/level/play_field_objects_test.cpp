@@ -177,6 +177,36 @@ end)
     EXPECT_EQ(run.lines, want);
 }
 
+// An object of the field that no task lists, declared found: no flight (a Warning row),
+// and it stays in the field, so it goes with the level instead of being left behind with
+// no parent.
+TEST_F(PlayFieldObjects, AnObjectNoTaskListsStaysInTheFieldWhenDeclaredFound) {
+    const char script[] = R"LUA(
+LOGGED = {OnObjectFound = true, OnObjectMouseLeave = true, OnDestroy = true}
+function BuildLevel(level)
+  play_field:CreateObject("rock", CreateAnimationByTextureName("square.png"), 300, 300, 1, 0, 1, 1)
+end
+StartTestLevel()
+At(3, function()
+  play_field:OnObjectFound(play_field:GetObject("rock"))
+  Emit(frame .. " rock in field " .. tostring(play_field:HasObject("rock")))
+end)
+At(4, function() LEVEL:DestroySelf() end)
+At(6, function() Emit(frame .. " rock " .. tostring(Exists("rock"))) end)
+)LUA";
+    ScriptRun run = RunScript(dir, LevelApp(script, 6));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<std::string> want = {
+        "3 OnObjectMouseLeave rock",  //
+        "3 OnObjectFound rock",       //
+        "3 rock in field true",       //
+        "5 OnDestroy",                //
+        "6 rock false",               // gone with the level
+    };
+    EXPECT_EQ(run.lines, want);
+    EXPECT_NE(run.html.find("CLevelScreen::OnObjectFound: no task lists \"rock\"."), std::string::npos);
+}
+
 // A script destroys the object under the mouse, which is also the hinted one: the field
 // forgets it when it is deleted, and nothing reaches the script for it any more.
 TEST_F(PlayFieldObjects, AnObjectDestroyedByAScriptLeavesTheField) {

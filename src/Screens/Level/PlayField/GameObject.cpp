@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "src/Screens/Level/Inventory.h"
 #include "src/Screens/Level/LevelScreen.h"
 #include "src/Screens/Level/PlayField/PlayField.h"
 
@@ -19,6 +20,7 @@ CGameObject::~CGameObject() {
         m_flightScreen = nullptr;
         screen->OnObjectGone(this);
     }
+    CInventory::OnObjectGone(this);
 }
 
 void CGameObject::SetMaxOpacity(float opacity) { m_maxOpacity = std::min(1.0f, std::max(0.0f, opacity)); }

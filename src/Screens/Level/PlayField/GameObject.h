@@ -1,7 +1,7 @@
 // The level's scene object: the kit's game object (animation, particle system, pixel-exact
 // hit test) with a maximum opacity that only scripts use. The game's factory makes it. An
-// object knows the play field and the level screen that name it, and tells them when it
-// is deleted, so neither is left pointing at it whoever destroyed it.
+// object knows the play field and the level screen that name it, and tells them and the
+// inventories when it is deleted, so none is left pointing at it whoever destroyed it.
 #pragma once
 
 #include <string>
@@ -16,7 +16,7 @@ public:
     // The angle is in radians.
     CGameObject(const std::string& name, Tessel::CAnimation* animation, float x, float y, float z, float angle,
                 float scaleX, float scaleY);
-    // Tells its play field and its level screen that it goes.
+    // Tells its play field, its level screen and the inventories that it goes.
     ~CGameObject() override;
 
     float GetMaxOpacity() const { return m_maxOpacity; }

@@ -257,7 +257,12 @@ void CPlayField::OnObjectFound(CGameObject* object) {
     CallLevel("OnObjectFound", object);
     // The handlers may have taken it out of the field (or found it already).
     if (GetObject(name) != object) return;
-    if (m_levelScreen) m_levelScreen->OnObjectFound(object);
+    if (m_levelScreen) {
+        m_levelScreen->OnObjectFound(object);
+        // No flight (no task lists it): out of the field it would have no parent and
+        // outlive the level.
+        if (!m_levelScreen->GetObjectsInFlight().count(object)) return;
+    }
     RemoveObject(name);
 }
 

@@ -68,7 +68,8 @@ public:
     const std::string& GetTool() const { return m_tool; }
 
     // The scripts declare a task object found: leave, "OnObjectFound", the flight, and
-    // the object leaves the field. Ignored for an object the field does not hold.
+    // the object leaves the field. Ignored for an object the field does not hold; one
+    // that no task lists gets no flight and stays.
     void OnObjectFound(CGameObject* object);
     // A found tool goes to the inventory and flies into a free slot.
     void OnToolFound(const std::string& name, CGameObject* tool, CGameObject* icon);
