@@ -283,6 +283,19 @@ TEST_F(DesktopExtras, TheChoiceIsRecordedWhenTheDesktopHasNoSetterOrItFails) {
     }
 }
 
+// A folder of the setter's name earlier on PATH is no program: the stand-in after it
+// is the one that runs.
+TEST_F(DesktopExtras, TheSetterIsTheFirstProgramOnPathNotAFolder) {
+    WriteGameFiles();
+    boost::filesystem::create_directories(dir / "shadow/gsettings");
+    const char* path = std::getenv("PATH");
+    SetEnv(env, "PATH", dir / "shadow:" + dir / "bin:" + (path ? path : "/usr/bin:/bin"));
+    ChildRun run = Run("1024x768", {"SetSystemWallpaper('Walls/Castle')"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string first = dir / "Walls/Castle-1024x768.bmp";
+    EXPECT_EQ(ReadAll(dir / "gsettings.txt"), BothSetters(first));
+}
+
 TEST_F(DesktopExtras, FileNamesReachTheSetterAsOneEscapedArgument) {
     // Quotes, blanks, a backslash-free shell trap and non-ASCII text in a game file name.
     const std::string name = "Walls/it's a \"wall\"; $(touch pwned) \xC3\xA9.jpg";
