@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include <boost/make_shared.hpp>
+#include <boost/weak_ptr.hpp>
+
 #include "Tessel/AppKit/Effectors/AutoRegisterAnimationEffector.h"
 #include "Tessel/AppKit/Entities/GameObjectBase.h"
 #include "Tessel/Core/Animation.h"
@@ -47,6 +50,20 @@ std::vector<CInventory*>& LiveInventories() {
     static std::vector<CInventory*> live;
     return live;
 }
+
+// Records that left their inventory while a script still held them: they forget a game
+// object that goes as the held ones do, so a script never reads a deleted object there.
+std::vector<boost::weak_ptr<CInventory::ToolInfo>>& ReleasedRecords() {
+    static std::vector<boost::weak_ptr<CInventory::ToolInfo>> released;
+    return released;
+}
+
+void DropExpiredRecords() {
+    std::vector<boost::weak_ptr<CInventory::ToolInfo>>& released = ReleasedRecords();
+    released.erase(std::remove_if(released.begin(), released.end(),
+                                  [](const boost::weak_ptr<CInventory::ToolInfo>& r) { return r.expired(); }),
+                   released.end());
+}
 }  // namespace
 
 CInventory::CInventory(CLevelScreen* levelScreen) : Tessel::CGameScreen(""), m_levelScreen(levelScreen) {
@@ -60,10 +77,25 @@ CInventory::CInventory(CLevelScreen* levelScreen) : Tessel::CGameScreen(""), m_l
 CInventory::~CInventory() {
     std::vector<CInventory*>& live = LiveInventories();
     live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    for (const auto& entry : m_tools) Release(entry.second);
 }
 
 void CInventory::OnObjectGone(CGameObject* object) {
     for (CInventory* inventory : LiveInventories()) inventory->Forget(object);
+    DropExpiredRecords();
+    for (const boost::weak_ptr<ToolInfo>& released : ReleasedRecords()) {
+        const ToolInfoPtr record = released.lock();
+        if (!record) continue;
+        if (record->m_tool == object) record->m_tool = nullptr;
+        if (record->m_icon == object) record->m_icon = nullptr;
+    }
+}
+
+void CInventory::Release(const ToolInfoPtr& record) {
+    // Only the map holds it: it goes with the entry.
+    if (!record || record.use_count() <= 1) return;
+    DropExpiredRecords();
+    ReleasedRecords().push_back(record);
 }
 
 void CInventory::Forget(CGameObject* object) {
@@ -71,8 +103,8 @@ void CInventory::Forget(CGameObject* object) {
     if (m_anchor == object) m_anchor = nullptr;
     m_lockedTools.erase(object);
     for (auto& entry : m_tools) {
-        if (entry.second.m_tool == object) entry.second.m_tool = nullptr;
-        if (entry.second.m_icon == object) entry.second.m_icon = nullptr;
+        if (entry.second->m_tool == object) entry.second->m_tool = nullptr;
+        if (entry.second->m_icon == object) entry.second->m_icon = nullptr;
     }
     // Its effectors go with it; a later cancel must not look at its children.
     for (auto& flight : m_flightEffectors) {
@@ -148,14 +180,14 @@ Tessel::CGameObjectBase* CInventory::PickObjectUnderMouse(float x, float y,
 bool CInventory::IsTool(const CGameObject* object) const {
     if (!object) return false;
     for (const auto& entry : m_tools)
-        if (entry.second.m_tool == object || entry.second.m_icon == object) return true;
+        if (entry.second->m_tool == object || entry.second->m_icon == object) return true;
     return false;
 }
 
 std::string CInventory::GetToolName(const CGameObject* object) const {
     if (!object) return "";
     for (const auto& entry : m_tools)
-        if (entry.second.m_tool == object || entry.second.m_icon == object) return entry.first;
+        if (entry.second->m_tool == object || entry.second->m_icon == object) return entry.first;
     return "";
 }
 
@@ -182,7 +214,11 @@ void CInventory::AddTool(const std::string& name, const ToolInfo& info) {
         icon->SetVisible(false);
         icon->SetOpacity(opacity);
     }
-    m_tools[name] = info;
+    // Written into the entry of that name when there is one, so a script that holds it
+    // sees the new tool.
+    ToolInfoPtr& record = m_tools[name];
+    if (record) *record = info;
+    else record = boost::make_shared<ToolInfo>(info);
 }
 
 void CInventory::RemoveTool(const std::string& name) {
@@ -201,9 +237,16 @@ void CInventory::RemoveTool(const std::string& name) {
     }
     const auto entry = m_tools.find(name);
     if (entry != m_tools.end()) {
-        m_lockedTools.erase(entry->second.m_tool);
+        m_lockedTools.erase(entry->second->m_tool);
+        Release(entry->second);
         m_tools.erase(entry);
     }
+}
+
+const CInventory::ToolInfoPtr& CInventory::GetToolRecord(const std::string& name) {
+    ToolInfoPtr& record = m_tools[name];
+    if (!record) record = boost::make_shared<ToolInfo>();
+    return record;
 }
 
 bool CInventory::IsToolMoving(const std::string& name) const {
@@ -305,7 +348,7 @@ void CInventory::OnToolMoveToInventoryFinish(const std::string& name) {
     m_timer.Add(
         [this, name, tool, d]() {
             const auto it = m_tools.find(name);
-            if (it != m_tools.end() && it->second.m_tool == tool) tool->SetXY(d.x, d.y);
+            if (it != m_tools.end() && it->second->m_tool == tool) tool->SetXY(d.x, d.y);
         },
         0.0f, TESSEL_ACTION_HERE + "a tool rests in its slot");
 }
@@ -314,7 +357,7 @@ void CInventory::SetToolsVisible(bool visible, float time) {
     if (visible == m_toolsVisible) return;
     m_toolsVisible = visible;
     for (const auto& entry : m_tools) {
-        QuorFramework::CEntity* target = entry.second.m_icon ? entry.second.m_icon : entry.second.m_tool;
+        QuorFramework::CEntity* target = entry.second->m_icon ? entry.second->m_icon : entry.second->m_tool;
         if (!target) continue;
         Tessel::CAutoRegisterAnimationEffector* fade = StartEffector(target);
         fade->SetKey(CAnimationEffector::TRACK_OPACITY, 0.0f, visible ? 0.0f : 1.0f);
