@@ -29,12 +29,35 @@ hgeVector Rotated(hgeVector v, float angle) {
 }
 
 // A self-registering effector on the target, played once forward.
-Tessel::CAutoRegisterAnimationEffector* StartEffector(QuorFramework::CEntity* target) {
-    Tessel::CAutoRegisterAnimationEffector* effector = new Tessel::CAutoRegisterAnimationEffector();
+template <class Effector>
+Effector* OnceForward(Effector* effector, QuorFramework::CEntity* target) {
     effector->AttachTo(target);
     effector->SetMode(2);
     return effector;
 }
+
+Tessel::CAutoRegisterAnimationEffector* StartEffector(QuorFramework::CEntity* target) {
+    return OnceForward(new Tessel::CAutoRegisterAnimationEffector(), target);
+}
+
+// The effector of a flight into a slot. A tool that flies home from the player's hand has
+// no parent, so the inventory's pause does not reach its effector through the tree: it
+// waits by itself in every frame that the inventory's update is skipped, as the flight's
+// end on the inventory's timer does.
+class CFlightEffector : public Tessel::CAutoRegisterAnimationEffector {
+public:
+    explicit CFlightEffector(const boost::shared_ptr<CInventory* const>& owner) : m_owner(owner) {}
+
+    void Update(float dt) override {
+        // An inventory that is gone leaves the flight to run out.
+        const boost::shared_ptr<CInventory* const> owner = m_owner.lock();
+        if (owner && !(*owner)->IsActive()) return;
+        Tessel::CAutoRegisterAnimationEffector::Update(dt);
+    }
+
+private:
+    boost::weak_ptr<CInventory* const> m_owner;
+};
 
 // An icon equal to the tool stands for no icon.
 CGameObject* IconOf(const CInventory::ToolInfo& info) { return info.m_icon != info.m_tool ? info.m_icon : nullptr; }
@@ -66,7 +89,8 @@ void DropExpiredRecords() {
 }
 }  // namespace
 
-CInventory::CInventory(CLevelScreen* levelScreen) : Tessel::CGameScreen(""), m_levelScreen(levelScreen) {
+CInventory::CInventory(CLevelScreen* levelScreen)
+    : Tessel::CGameScreen(""), m_levelScreen(levelScreen), m_self(boost::make_shared<CInventory* const>(this)) {
     LiveInventories().push_back(this);
     SetXY(-4.0f, -4.0f);
     Tessel::CScriptManager& scripts = Tessel::CScriptManager::Instance();
@@ -307,7 +331,7 @@ void CInventory::MoveToolToFreeSlot(const std::string& name, float time) {
 
     std::vector<FlightEffector>& effectors = m_flightEffectors[name];
     if (tool) {
-        Tessel::CAutoRegisterAnimationEffector* flight = StartEffector(tool);
+        CFlightEffector* flight = OnceForward(new CFlightEffector(m_self), tool);
         flight->SetKey(CAnimationEffector::TRACK_X, 0.0f, tool->GetX());
         flight->SetKey(CAnimationEffector::TRACK_Y, 0.0f, tool->GetY());
         flight->SetKey(CAnimationEffector::TRACK_X, time, target.x);
@@ -316,7 +340,7 @@ void CInventory::MoveToolToFreeSlot(const std::string& name, float time) {
         effectors.push_back(FlightEffector{tool, flight});
     }
     if (CGameObject* icon = IconOf(info)) {
-        Tessel::CAutoRegisterAnimationEffector* flight = StartEffector(icon);
+        CFlightEffector* flight = OnceForward(new CFlightEffector(m_self), icon);
         flight->SetKey(CAnimationEffector::TRACK_X, 0.0f, icon->GetScrX() - GetScrX());
         flight->SetKey(CAnimationEffector::TRACK_Y, 0.0f, icon->GetScrY() - GetScrY());
         flight->SetKey(CAnimationEffector::TRACK_X, time, target.x);

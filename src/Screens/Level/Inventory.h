@@ -139,4 +139,7 @@ private:
         QuorFramework::CAnimationEffector* effector;
     };
     std::map<std::string, std::vector<FlightEffector>> m_flightEffectors;
+    // The flights' effectors hold it weakly, to ask whether the inventory runs: they
+    // may outlive the inventory with their tool.
+    boost::shared_ptr<CInventory* const> m_self;
 };
