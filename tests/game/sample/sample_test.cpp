@@ -1,97 +1,102 @@
-// The small sample game: it starts, shows its menu (read back from the picture), lights
-// the exit button under the pointer, and ends cleanly through the menu or the window.
+// The sample game beyond its main play-through, run by the real program headless: the
+// options, the second scene's lock with its recharging skip button and the credits
+// (recorded input second_scene.txt); a damaged players file; the window's close button.
+// And the folder itself: every file its scripts and resource script name is there.
 #include <gtest/gtest.h>
 
-#include "Tessel/Core/ScriptManager.h"
-#include "game_folder.h"
-#include "log_rows.h"
-#include "picture.h"
-#include "png_files.h"
+#include <filesystem>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "file_text.h"
+#include "sample_fixture.h"
+#include "src/Base/GameManager/GameManager.h"
+#include "xml/XMLDocument.h"
 
 using qfgame::GameFolder;
-using qfgame::RunGame;
 using qfgame::RunOptions;
-using qfsupport::Near;
 
 namespace {
 
-struct Picture {
-    std::vector<uint32_t> px;
-    uint32_t at(int x, int y) const { return px.empty() ? 0u : px[size_t(y) * 1024 + size_t(x)]; }
-};
+using qfsample::Play;
 
-Picture Shot(const GameFolder& game, const std::string& name) {
-    int w = 0, h = 0;
-    Picture p{qfsupport::ReadPng(game / name, w, h)};
-    EXPECT_EQ(w, 1024);
-    EXPECT_EQ(h, 768);
-    return p;
+// The scripts' rows of the run; none of the log's rows is an Error row.
+std::vector<std::string> ScriptRows(const GameFolder& game) {
+    const std::vector<qfsupport::LogRow> rows = qfsample::LogRowsOf(game);
+    for (const qfsupport::LogRow& row : rows) EXPECT_NE(row.level, "Error") << row;
+    return qfsample::ScriptRows(rows);
 }
-
-// Whether this build has the game's input functions for scripts (the global module).
-bool ScriptsCanReadInput() {
-    lua_State* L = Tessel::CScriptManager::GetLuaState();
-    lua_getglobal(L, "Input_GetKeyState");
-    const bool present = lua_isfunction(L, -1);
-    lua_pop(L, 1);
-    Tessel::CScriptManager::Shutdown();
-    return present;
-}
-
-void ExpectCleanRun(const GameFolder& game, const qfsupport::ProgramOutput& run) {
-    EXPECT_EQ(run.exitCode, 0) << run.err;
-    for (const qfsupport::LogRow& row : qfsupport::ReadLogRows(game.SaveFolder() + "Log.html"))
-        EXPECT_NE(row.level, "Error") << row;
-}
-
-const int kExitX = 512, kExitY = 500;  // the exit button's centre
 
 }  // namespace
 
-TEST(Sample, StartsAndShowsItsMenu) {
+TEST(Sample, OptionsTheLighthouseRoomsLockAndTheCredits) {
     GameFolder game;
     game.CopySample();
     RunOptions options;
-    options.frames = 6;
-    options.dt = "0.1";
-    options.input = "1 move 100 100\n";
-    options.shots = "5:" + (game / "menu.png");
-    const qfsupport::ProgramOutput run = RunGame(game, options);
-    ExpectCleanRun(game, run);
-    const Picture menu = Shot(game, "menu.png");
-    EXPECT_TRUE(Near(menu.at(20, 760), 0xFF391F3C, 2)) << std::hex << menu.at(20, 760);  // the background's foot
-    EXPECT_TRUE(Near(menu.at(20, 10), 0xFF121659, 2)) << std::hex << menu.at(20, 10);    // and its head
-    EXPECT_TRUE(Near(menu.at(kExitX, kExitY - 31), 0xFFE8D9A8, 2)) << std::hex << menu.at(kExitX, kExitY - 31);
-    int titlePixels = 0;
-    for (int y = 195; y < 265; ++y)
-        for (int x = 150; x < 870; ++x)
-            if (Near(menu.at(x, y), 0xFFF2E2B0, 8)) ++titlePixels;
-    EXPECT_GT(titlePixels, 2000);
-    // The subtitle, from the text table through one of the game's fonts.
-    int subtitlePixels = 0;
-    for (int y = 285; y < 310; ++y)
-        for (int x = 290; x < 735; ++x)
-            if (Near(menu.at(x, y), 0xFFD0D0E0, 12)) ++subtitlePixels;
-    EXPECT_GT(subtitlePixels, 150);
-    // The game's pointer (the custom cursor) at the mouse.
-    EXPECT_EQ(menu.at(102, 107), 0xFFFFFFFFu);
+    options.frames = 560;
+    options.dt = "0.5";
+    options.shots = "500:" + (game / "too_late.png");
+    const qfsupport::ProgramOutput run = Play(game, options, "second_scene.txt");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(game / "too_late.png")) << "the game did not end through the menu";
+    // The first press of the skip button comes while it recharges (two minutes), the second
+    // one when it is ready.
+    const std::vector<std::string> want = {"start",
+                                           "players",
+                                           "player added: Bob",
+                                           "menu",
+                                           "options",
+                                           "options: sound 0.16, music 0.50, full screen false",
+                                           "menu",
+                                           "loading: Level2",
+                                           "level loaded: Level2",
+                                           "mini-game opened",
+                                           "skip recharging",
+                                           "mini-game skipped",
+                                           "mini-game solved",
+                                           "found: shell1",
+                                           "found: shell2",
+                                           "found: starfish",
+                                           "found: lantern",
+                                           "found: anchor",
+                                           "found: fish",
+                                           "found: telescope",
+                                           "found: pearl",
+                                           "level done: Level2",
+                                           "menu",
+                                           "credits",
+                                           "exit"};
+    EXPECT_EQ(ScriptRows(game), want);
+
+    // The player's preferences follow the options; the scene is done.
+    Tessel::XMLDocument state("");
+    ASSERT_TRUE(state.Load(game.SaveFolder() + "data/Bob_state.xml"));
+    EXPECT_FALSE(CGameManager::IsFileCorrupt(state, "Data"));
+    const std::string text = game.ReadSaved("data/Bob_state.xml");
+    EXPECT_NE(text.find("<State Name=\"LevelDone\" Value=\"Level2\"/>"), std::string::npos) << text;
+    EXPECT_NE(text.find("<SoundVolume>0.15"), std::string::npos) << text;  // 0.16 as the options said
+    EXPECT_NE(text.find("<Fullscreen>0</Fullscreen>"), std::string::npos) << text;
+    EXPECT_NE(game.ReadSaved("app.ini").find("Windowed=1"), std::string::npos);
 }
 
-TEST(Sample, ThePointerLightsTheExitButton) {
+TEST(Sample, ADamagedPlayersFileIsReportedAndCleared) {
     GameFolder game;
     game.CopySample();
+    game.WriteSaved("data/users.xml",
+                    "<Players>\n    <Profiles CurrentPlayer=\"Eve\">\n        <Player Name=\"Eve\"/>\n    </Profiles>\n"
+                    "    <Checksum Value=\"1\"/>\n</Players>");
+    game.WriteSaved("data/Eve_state.xml", "<GameState/>");
     RunOptions options;
-    options.frames = 6;
-    options.dt = "0.1";
-    options.input = "1 move 100 100\n4 move " + std::to_string(kExitX) + " " + std::to_string(kExitY) + "\n";
-    options.shots = "3:" + (game / "before.png") + ",5:" + (game / "over.png");
-    ExpectCleanRun(game, RunGame(game, options));
-    const Picture before = Shot(game, "before.png"), over = Shot(game, "over.png");
-    const uint32_t border = 0xFFE8D9A8;
-    EXPECT_TRUE(Near(before.at(kExitX, kExitY - 31), border, 2));
-    // Tinted 0xFFFFE8A0 under the pointer, which turns to the highlighted one.
-    EXPECT_TRUE(Near(over.at(kExitX, kExitY - 31), 0xFFE8C569, 2)) << std::hex << over.at(kExitX, kExitY - 31);
-    EXPECT_TRUE(Near(over.at(kExitX + 2, kExitY + 7), 0xFFFFD860, 2)) << std::hex << over.at(kExitX + 2, kExitY + 7);
+    options.frames = 30;
+    options.dt = "0.05";
+    options.input = "5 down 32\n6 up 32\n10 down 32\n11 up 32\n";
+    const qfsupport::ProgramOutput run = Play(game, options);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    // Nobody is left: the players screen, with the message over it.
+    EXPECT_EQ(ScriptRows(game), (std::vector<std::string>{"start", "players: profiles list corrupted", "players"}));
+    EXPECT_FALSE(game.SavedExists("data/Eve_state.xml"));
 }
 
 TEST(Sample, ClosingTheWindowEndsTheGame) {
@@ -100,33 +105,36 @@ TEST(Sample, ClosingTheWindowEndsTheGame) {
     RunOptions options;
     options.frames = 50;
     options.input = "3 close\n";
-    const qfsupport::ProgramOutput run = RunGame(game, options);
-    ExpectCleanRun(game, run);
+    const qfsupport::ProgramOutput run = Play(game, options);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(ScriptRows(game), std::vector<std::string>{"start"});
     EXPECT_EQ(qfgame::WithoutChecksums(game.ReadSaved("data/users.xml")),
               "<Players>\n    <Profiles/>\n    <Checksum Value=\"#\"/>\n</Players>");
 }
 
-TEST(Sample, EndsThroughTheMenu) {
-    if (!ScriptsCanReadInput()) GTEST_SKIP() << "the scripts' input functions (the game's global module) are not built";
-    struct Case {
-        const char* name;
-        std::string input;
-    } cases[] = {
-        {"a click on Exit", "2 move 512 500\n3 down 1\n4 up 1\n"},
-        {"Escape", "3 down 27\n"},
+// Every file the scripts, the resource script and the screens' XML name is in the sample
+// (letter case as written): whole paths ("data/..." or "data\\..."), and in a script that
+// keeps a folder in a string ending in "/", the picture names it joins to that folder.
+TEST(Sample, EveryFileItNamesIsThere) {
+    const std::filesystem::path root = std::filesystem::path(QF_SOURCE_DIR) / "sample";
+    const std::regex path(R"re(data[\\/][A-Za-z0-9_./\\]+\.(png|lua|psi|ogg|ogv|fnt|txt|xml))re");
+    const std::regex folder(R"re("(data/[A-Za-z0-9_/]+/)")re"), picture(R"re("([A-Za-z0-9_]+\.png)")re");
+    int checked = 0;
+    auto expectFile = [&](std::string name, const std::string& where) {
+        for (char& c : name)
+            if (c == '\\') c = '/';
+        EXPECT_TRUE(std::filesystem::is_regular_file(root / name)) << name << " (named in " << where << ")";
+        ++checked;
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        GameFolder game;
-        game.CopySample();
-        RunOptions options;
-        options.frames = 200;
-        options.dt = "0.1";
-        options.input = c.input;
-        options.shots = "10:" + (game / "late.png");
-        const qfsupport::ProgramOutput run = RunGame(game, options);
-        ExpectCleanRun(game, run);
-        EXPECT_TRUE(game.SavedExists("data/users.xml"));
-        EXPECT_FALSE(std::filesystem::exists(game / "late.png")) << "the game ran on";
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root / "data")) {
+        const std::string ext = entry.path().extension().string(), file = entry.path().filename().string();
+        if (ext != ".lua" && ext != ".res" && ext != ".xml") continue;
+        const std::string text = qfsupport::ReadAll(entry.path().string());
+        for (std::sregex_iterator it(text.begin(), text.end(), path), end; it != end; ++it) expectFile(it->str(), file);
+        std::smatch base;
+        if (!std::regex_search(text, base, folder)) continue;
+        for (std::sregex_iterator it(text.begin(), text.end(), picture), end; it != end; ++it)
+            expectFile(base[1].str() + (*it)[1].str(), file);
     }
+    EXPECT_GT(checked, 100);
 }
