@@ -98,8 +98,7 @@ void CPlayField::Go() {
 void CPlayField::OnMouseButton(int button, bool down) {
     CGameObject* object = m_objectUnderMouse;
     if (!down) {
-        if (object) CallLevel("OnObjectMouseUp", object, button);
-        else CallLevel("OnObjectMouseUp", static_cast<CGameObject*>(nullptr), button);
+        CallLevel("OnObjectMouseUp", object, button);
         return;
     }
     if (!object) return;
@@ -284,8 +283,7 @@ void CPlayField::OnToolFound(const std::string& name, CGameObject* tool, CGameOb
         [this, name]() {
             CInventory* inv = m_levelScreen ? m_levelScreen->GetInventory() : nullptr;
             CGameObject* t = inv && inv->IsTool(name) ? inv->GetToolInfo(name).m_tool : nullptr;
-            if (t) CallLevel("OnToolFound", t);
-            else CallLevel("OnToolFound", static_cast<CGameObject*>(nullptr));
+            CallLevel("OnToolFound", t);
         },
         0.0f, TESSEL_ACTION_HERE + "the level object hears of a tool found while it was made");
 }
