@@ -219,7 +219,6 @@ void CLevelScreen::OnObjectFound(CGameObject* object) {
                 object->AddParticleSystem("data/ParticleSystem/ObjectMoveTail.psi", "ZoneHighlightParticle", true);
         },
         kTrailTime, TESSEL_ACTION_HERE + "the trail of a found object");
-    ++m_inFlightCount;
     m_timer.Add(
         [this, object]() {
             if (m_objectsInFlight.count(object)) OnObjectAddToPanel(object);
@@ -238,10 +237,9 @@ void CLevelScreen::OnObjectAddToPanel(CGameObject* object) {
         task->OnObjectAddToPanel(object->GetName());
         if (m_panel) m_panel->RefreshTaskText(*task);
     }
-    --m_inFlightCount;
     FadeOutAndDestroy(object);
     Tessel::CScriptManager::Instance().CallMethod(m_levelObject, "OnObjectReachPanel", object);
-    if (!HasTaskObjects() && m_inFlightCount == 0) {
+    if (!HasTaskObjects() && m_objectsInFlight.empty()) {
         if (m_panel)
             if (Tessel::CGameObjectBase* button = m_panel->GetObject("button_down_r")) button->Hide();
         CheckAllItemsFound();
@@ -265,11 +263,11 @@ void CLevelScreen::FadeOutAndDestroy(CGameObject* object) {
 }
 
 void CLevelScreen::CheckAllItemsFound() {
-    if (m_inFlightCount == 0 && !HasTaskObjects()) CallLevel("OnAllItemsFound");
+    if (m_objectsInFlight.empty() && !HasTaskObjects()) CallLevel("OnAllItemsFound");
 }
 
 void CLevelScreen::OnObjectGone(CGameObject* object) {
-    if (m_objectsInFlight.erase(object)) --m_inFlightCount;
+    m_objectsInFlight.erase(object);
     m_objectsFadingOut.erase(object);
 }
 

@@ -95,7 +95,7 @@ public:
 
     // Objects found and not yet at the panel, and objects fading out after arriving.
     const std::set<CGameObject*>& GetObjectsInFlight() const { return m_objectsInFlight; }
-    int GetInFlightCount() const { return m_inFlightCount; }
+    int GetInFlightCount() const { return (int)m_objectsInFlight.size(); }
     const std::set<CGameObject*>& GetObjectsFadingOut() const { return m_objectsFadingOut; }
     // A flying or fading object is being deleted: it leaves both sets.
     void OnObjectGone(CGameObject* object);
@@ -115,7 +115,6 @@ private:
     std::list<CTask> m_tasks;
     std::map<std::string, std::list<CTask>::iterator> m_objectToTask;
     std::set<CGameObject*> m_objectsInFlight;
-    int m_inFlightCount = 0;
     std::set<CGameObject*> m_objectsFadingOut;
     luabind::object m_levelObject;
 };
