@@ -10,13 +10,13 @@
 #include "Tessel/AppKit/Entities/TextEntity.h"
 #include "Tessel/Core/Localization.h"
 #include "Tessel/Core/ResourceManager.h"
-#include "engine/Core/Engine.h"
 #include "engine/Core/EntityManager.h"
 #include "engine/Core/HtmlLog.h"
 #include "engine/Entities/SpriteEntity.h"
 #include "src/Screens/Level/LevelScreen.h"
 #include "src/Screens/Level/Panel.h"
 #include "src/Screens/Level/Task.h"
+#include "src/Screens/LiveEntity.h"
 
 using Tessel::CGameObjectBase;
 using Tessel::CTextEntity;
@@ -44,23 +44,11 @@ Tessel::CResourceManager::FontPtr Font(const char* name) {
     return Tessel::CResourceManager::GetInstance().GetFont(name, true, false);
 }
 
-// Whether the entity manager still holds the entity (joined or joining); the pointer is
-// only compared, never followed, so a text that the entity tree deleted is seen as gone.
-bool IsLive(const QuorFramework::CEntity* entity) {
-    QuorFramework::CEngine* engine = QuorFramework::CEngine::Instance();
-    QuorFramework::EntityManager* manager = engine ? engine->GetEntityManager() : nullptr;
-    if (!entity || !manager) return false;
-    const std::vector<QuorFramework::CEntity*>& joined = manager->GetEntities();
-    const std::vector<QuorFramework::CEntity*>& added = manager->GetAddedThisFrame();
-    return std::find(joined.begin(), joined.end(), entity) != joined.end() ||
-           std::find(added.begin(), added.end(), entity) != added.end();
-}
-
 }  // namespace
 
 CTextEntity* CPanel::GetTaskText(const std::string& taskKey) const {
     const auto it = m_taskTexts.find(taskKey);
-    return it != m_taskTexts.end() && IsLive(it->second) ? it->second : nullptr;
+    return it != m_taskTexts.end() && IsLiveEntity(it->second) ? it->second : nullptr;
 }
 
 void CPanel::WriteTaskLine(const CTask& task, CTextEntity* text, bool markDone) {
@@ -100,7 +88,7 @@ void CPanel::MarkTaskTextDone(CTextEntity* text) {
 void CPanel::ShowTaskTexts(bool visible) {
     m_textsVisible = visible;
     for (const auto& entry : m_taskTexts) {
-        if (!IsLive(entry.second)) continue;
+        if (!IsLiveEntity(entry.second)) continue;
         if (visible) entry.second->Show();
         else entry.second->Hide();
     }
@@ -153,7 +141,7 @@ void CPanel::ComputeTaskOrder() {
 
 void CPanel::FillTaskList() {
     for (const auto& entry : m_taskTexts)
-        if (IsLive(entry.second)) entry.second->Destroy();
+        if (IsLiveEntity(entry.second)) entry.second->Destroy();
     m_taskTexts.clear();
     if (!m_levelScreen || m_levelScreen->GetTasks().empty()) return;
     if (m_taskOrder.empty()) ComputeTaskOrder();
