@@ -89,7 +89,7 @@ At(4, function() panel:SetDelayTimer(-5) state("negative") end)
         "pressed=0 skip=1 timerOn=button_l_hint",
     };
     std::vector<std::string> got;
-    for (const std::string& prefix : {"2 started", "3 ready", "4 negative"})
+    for (const char* prefix : {"2 started", "3 ready", "4 negative"})
         for (const std::string& line : LinesWith(run, prefix)) got.push_back(line);
     EXPECT_EQ(got, want);
 }
