@@ -92,8 +92,9 @@ void CLevelScreen::Update(float dt) {
     Tessel::CScreenEx::Update(dt);
     HGE* hge = Platform();
     if (!hge) return;
-    // Read every frame: the setting may change while the level runs.
-    if (hge->Ini_GetInt("System", "CheatsEnabled", 0) != 0 && hge->Input_KeyDown(kCheatKey))
+    // The setting is read at each press, so a change while the level runs counts; the
+    // key comes first so the ini file is not looked up in every frame.
+    if (hge->Input_KeyDown(kCheatKey) && hge->Ini_GetInt("System", "CheatsEnabled", 0) != 0)
         CallLevel("OnAllItemsFound");
 }
 
