@@ -61,7 +61,6 @@ CPanel::CPanel(CLevelScreen* levelScreen) : Tessel::CGameScreen(""), m_levelScre
     CScriptManager::Instance().CallFunction("PanelOnSceneLoad", this);
 
     m_background = GetObject("background");
-    m_curtain = GetObject("drop_curtain");
 
     m_backLabel = new CTextEntity("");
     m_backLabel->SetZ(3);

@@ -133,7 +133,6 @@ private:
 
     CLevelScreen* m_levelScreen;
     Tessel::CGameObjectBase* m_background = nullptr;
-    Tessel::CGameObjectBase* m_curtain = nullptr;
     std::map<std::string, Tessel::CTextEntity*> m_taskTexts;
     bool m_textsVisible = false;
     Tessel::CGameObjectBase* m_objectUnderMouse = nullptr;
