@@ -88,7 +88,6 @@ public:
     bool IsToolsVisible() const { return m_toolsVisible; }
     // Appends twelve slots around the object; null is ignored.
     void SetToolsAnchor(CGameObject* anchor);
-    CGameObject* GetToolsAnchor() const { return m_anchor; }
     // The object under the mouse from the last update, or null (also once it is gone).
     CGameObject* GetObjectUnderMouse() const;
 
@@ -97,13 +96,6 @@ public:
     // still holds forgets it too. The tools' names stay held, with null pointers, until the
     // scripts remove them.
     static void OnObjectGone(CGameObject* object);
-
-    // The slots in order: their offsets from the anchor and the tools that hold them.
-    struct Slot {
-        hgeVector offset;
-        std::string tool;  // empty when free
-    };
-    const std::list<Slot>& GetSlots() const { return m_slots; }
 
     // Of the objects, those visible, of screen opacity above 0, not named in skip and hit
     // pixel-exactly at the point: the one of greatest screen z, the first on ties.
@@ -115,6 +107,12 @@ public:
     static bool RegisterLuaClass();
 
 private:
+    // The slots in order: their offsets from the anchor and the tools that hold them.
+    struct Slot {
+        hgeVector offset;
+        std::string tool;  // empty when free
+    };
+
     void OnToolMoveToInventoryFinish(const std::string& name);
     void Forget(CGameObject* object);
     // A record that leaves the tools map while someone else holds it.

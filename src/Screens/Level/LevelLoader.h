@@ -19,9 +19,6 @@ public:
     // cursor "CursorDefault".
     void LoadStep() override;
 
-    const std::string& GetLevelName() const { return m_levelName; }
-    const std::string& GetScriptPath() const { return m_scriptPath; }
-
     // "StartLevelLoading" and the loader's script class "CLevelLoader".
     static bool RegisterLuaClass();
 

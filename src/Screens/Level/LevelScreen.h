@@ -93,10 +93,9 @@ public:
     // A menu screen fading in from 0.2, the level destroyed, the play field stopped.
     void ExitToMenu();
 
-    // Objects found and not yet at the panel, and objects fading out after arriving.
+    // Objects found and not yet at the panel.
     const std::set<CGameObject*>& GetObjectsInFlight() const { return m_objectsInFlight; }
     int GetInFlightCount() const { return (int)m_objectsInFlight.size(); }
-    const std::set<CGameObject*>& GetObjectsFadingOut() const { return m_objectsFadingOut; }
     // A flying or fading object is being deleted: it leaves both sets.
     void OnObjectGone(CGameObject* object);
 

@@ -27,7 +27,6 @@ public:
     CPlayField* GetPlayField() const { return m_playField; }
     void SetPlayField(CPlayField* field) { m_playField = field; }
     // The level screen flying or fading the object out; set and cleared by it.
-    CLevelScreen* GetFlightScreen() const { return m_flightScreen; }
     void SetFlightScreen(CLevelScreen* screen) { m_flightScreen = screen; }
 
     // "CGameObject".
