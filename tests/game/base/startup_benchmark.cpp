@@ -47,7 +47,7 @@ double Median(std::vector<double> v) {
 
 int main() {
     qfsupport::TempDir scratch("qf-startup-");
-    // Copies, as the runs leave their output files in the game folder.
+    // Both from copies, so the two read alike; the empty one's GameInit.lua is changed.
     const std::string sample = scratch / "sample", empty = scratch / "empty";
     for (const std::string& to : {sample, empty})
         std::filesystem::copy(std::filesystem::path(QF_SOURCE_DIR) / "sample", to,
