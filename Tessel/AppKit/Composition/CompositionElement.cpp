@@ -1,13 +1,13 @@
 #include "Tessel/AppKit/Composition/CompositionElement.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "Tessel/Core/Animation.h"
 #include "Tessel/Core/KitPlatform.h"
 #include "Tessel/Core/RenderContext.h"
 #include "engine/Core/EntityManager.h"
 #include "engine/Core/HtmlLog.h"
+#include "engine/Entities/DrawHelpers.h"
 #include "hgeanim.h"
 
 namespace Tessel {
@@ -147,9 +147,8 @@ void CCompositionElement::DrawElement() {
     // The own opacity, not the screen one: a sequence passes its own in the factor.
     const float f = m_opacityFactor * m_opacity;
     if (!(f >= 0.01f)) return;
-    const DWORD c = m_usesBlendColor ? m_blendColor : m_animation->GetColor();
-    const float a = std::min(255.0f, f * float(c >> 24));
-    const DWORD colour = (c & 0x00FFFFFFu) | (DWORD(a) << 24);
+    const DWORD colour =
+        QuorFramework::drawing::FadeAlpha(m_usesBlendColor ? m_blendColor : m_animation->GetColor(), f);
     const hgeQuad& current = m_animation->GetQuad();
     const bool playing = m_animation->IsPlaying();
     for (int i = 0; i < 4; ++i) {

@@ -241,9 +241,7 @@ void CCompositionSequence::CallEndAction() {
     // Copies: the action may set another one.
     const std::string name = m_endActionName;
     const luabind::object object = m_endActionObject;
-    const int type = object.is_valid() ? luabind::type(object) : LUA_TNIL;
-    const bool useObject = type != LUA_TNIL && !(type == LUA_TBOOLEAN && !luabind::object_cast<bool>(object));
-    if (useObject) CScriptManager::Instance().CallMember(object, name);
+    if (object) CScriptManager::Instance().CallMember(object, name);
     else CScriptManager::Instance().CallFunction(name);
 }
 

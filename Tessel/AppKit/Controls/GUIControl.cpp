@@ -198,8 +198,8 @@ void CGUIControl::FireAction() {
     if (m_actionName.empty()) return;
     // Copies: the call may replace the action or delete this control.
     const std::string name = m_actionName;
-    if (m_actionObject.is_valid() && luabind::type(m_actionObject) != LUA_TNIL &&
-        !(luabind::type(m_actionObject) == LUA_TBOOLEAN && !luabind::object_cast<bool>(m_actionObject))) {
+    // An object that is neither nil nor false takes the call.
+    if (m_actionObject) {
         const luabind::object object = m_actionObject;
         CScriptManager::Instance().CallMethod(object, name);
     } else {

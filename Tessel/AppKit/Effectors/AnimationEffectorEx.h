@@ -33,7 +33,6 @@ public:
     // The target is shown for effector times start <= t <= end and hidden outside; an
     // end beyond the duration lengthens it.
     void SetLifeTime(float start, float end);
-    void SetAnimationTime(float seconds) { m_duration = seconds; }
     // Starts after the delay: when attached, sorts the keys, goes to the finish
     // (backward mode) or the start, and runs.
     void PlayAt(float delay);

@@ -37,7 +37,6 @@ bool CAnimationEffectorEx::RegisterLuaClass() {
                   .def("IsPaused", &IsEffectorPaused)
                   .def("Destroy", &DestroyEffector)
                   .def("SetLifeTime", &CAnimationEffectorEx::SetLifeTime)
-                  .def("SetAnimationTime", &CAnimationEffectorEx::SetAnimationTime)
                   .def("PlayAt", &CAnimationEffectorEx::PlayAt)
                   .def("SetToStart", &CAnimationEffectorEx::SetToStart)
                   .def("SetToFinish", &CAnimationEffectorEx::SetToFinish)

@@ -39,15 +39,11 @@ CGameObjectBase::CGameObjectBase(const std::string& name, CAnimation* animation,
     SetName(name);
     m_opacity = GETA(m_animation->GetColor()) != 0 ? 1.0f : 0.0f;
     if (m_animation->GetSpeed() > 0.0f) m_animation->Play();
-    m_x = x;
-    m_y = y;
-    OnPositionChanged();
+    SetXY(x, y);
     SetZ(z);
-    m_angle = angle;
-    m_scaleX = scaleX;
-    OnScaleChanged();
-    m_scaleY = scaleY;
-    OnScaleChanged();
+    SetAngle(angle);
+    SetScaleX(scaleX);
+    SetScaleY(scaleY);
 }
 
 CGameObjectBase::~CGameObjectBase() {

@@ -6,6 +6,7 @@
 #include "Tessel/Core/Localization.h"
 #include "engine/Core/EntityManager.h"
 #include "engine/Core/HtmlLog.h"
+#include "engine/Entities/DrawHelpers.h"
 #include "engine/Font/hgefont.h"
 
 namespace Tessel {
@@ -155,8 +156,7 @@ void CTextEntity::Render() {
     font->SetScale(scale);
     if (m_trackingSet) font->SetTracking(m_tracking);
     if (m_spacingSet) font->SetSpacing(m_spacing);
-    const uint32_t alpha = uint32_t(float(m_currentColor >> 24) * GetScrOpacity());
-    font->SetColor((alpha << 24) | (m_currentColor & 0x00FFFFFFu));
+    font->SetColor(QuorFramework::drawing::FadeAlpha(m_currentColor, GetScrOpacity()));
     font->SetBlendMode(m_blendMode);
 
     BeginClipping();

@@ -39,11 +39,6 @@ CScreenLoader::CScreenLoader(bool noBackground, const std::string& textureName, 
 
 CScreenLoader::~CScreenLoader() = default;
 
-void CScreenLoader::Update(float dt) {
-    CScreenEntity::Update(dt);
-    if (!m_timer.IsPaused()) m_timer.Update(dt);
-}
-
 void CScreenLoader::Render() {}
 
 CGameObjectBase* CScreenLoader::GetBackground() const {

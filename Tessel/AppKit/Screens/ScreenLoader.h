@@ -21,8 +21,6 @@ public:
     CScreenLoader(bool noBackground, const std::string& textureName, float time, float backgroundOpacity);
     ~CScreenLoader() override;
 
-    // The fades, then the timer unless it is paused.
-    void Update(float dt) override;
     // The loader itself draws nothing; its background is its own entity.
     void Render() override;
 

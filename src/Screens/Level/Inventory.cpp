@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include <boost/make_shared.hpp>
+#include <boost/weak_ptr.hpp>
+
 #include "Tessel/AppKit/Effectors/AutoRegisterAnimationEffector.h"
 #include "Tessel/AppKit/Entities/GameObjectBase.h"
 #include "Tessel/Core/Animation.h"
@@ -26,12 +29,35 @@ hgeVector Rotated(hgeVector v, float angle) {
 }
 
 // A self-registering effector on the target, played once forward.
-Tessel::CAutoRegisterAnimationEffector* StartEffector(QuorFramework::CEntity* target) {
-    Tessel::CAutoRegisterAnimationEffector* effector = new Tessel::CAutoRegisterAnimationEffector();
+template <class Effector>
+Effector* OnceForward(Effector* effector, QuorFramework::CEntity* target) {
     effector->AttachTo(target);
     effector->SetMode(2);
     return effector;
 }
+
+Tessel::CAutoRegisterAnimationEffector* StartEffector(QuorFramework::CEntity* target) {
+    return OnceForward(new Tessel::CAutoRegisterAnimationEffector(), target);
+}
+
+// The effector of a flight into a slot. A tool that flies home from the player's hand has
+// no parent, so the inventory's pause does not reach its effector through the tree: it
+// waits by itself in every frame that the inventory's update is skipped, as the flight's
+// end on the inventory's timer does.
+class CFlightEffector : public Tessel::CAutoRegisterAnimationEffector {
+public:
+    explicit CFlightEffector(const boost::shared_ptr<CInventory* const>& owner) : m_owner(owner) {}
+
+    void Update(float dt) override {
+        // An inventory that is gone leaves the flight to run out.
+        const boost::shared_ptr<CInventory* const> owner = m_owner.lock();
+        if (owner && !(*owner)->IsActive()) return;
+        Tessel::CAutoRegisterAnimationEffector::Update(dt);
+    }
+
+private:
+    boost::weak_ptr<CInventory* const> m_owner;
+};
 
 // An icon equal to the tool stands for no icon.
 CGameObject* IconOf(const CInventory::ToolInfo& info) { return info.m_icon != info.m_tool ? info.m_icon : nullptr; }
@@ -47,9 +73,24 @@ std::vector<CInventory*>& LiveInventories() {
     static std::vector<CInventory*> live;
     return live;
 }
+
+// Records that left their inventory while a script still held them: they forget a game
+// object that goes as the held ones do, so a script never reads a deleted object there.
+std::vector<boost::weak_ptr<CInventory::ToolInfo>>& ReleasedRecords() {
+    static std::vector<boost::weak_ptr<CInventory::ToolInfo>> released;
+    return released;
+}
+
+void DropExpiredRecords() {
+    std::vector<boost::weak_ptr<CInventory::ToolInfo>>& released = ReleasedRecords();
+    released.erase(std::remove_if(released.begin(), released.end(),
+                                  [](const boost::weak_ptr<CInventory::ToolInfo>& r) { return r.expired(); }),
+                   released.end());
+}
 }  // namespace
 
-CInventory::CInventory(CLevelScreen* levelScreen) : Tessel::CGameScreen(""), m_levelScreen(levelScreen) {
+CInventory::CInventory(CLevelScreen* levelScreen)
+    : Tessel::CGameScreen(""), m_levelScreen(levelScreen), m_self(boost::make_shared<CInventory* const>(this)) {
     LiveInventories().push_back(this);
     SetXY(-4.0f, -4.0f);
     Tessel::CScriptManager& scripts = Tessel::CScriptManager::Instance();
@@ -60,10 +101,25 @@ CInventory::CInventory(CLevelScreen* levelScreen) : Tessel::CGameScreen(""), m_l
 CInventory::~CInventory() {
     std::vector<CInventory*>& live = LiveInventories();
     live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    for (const auto& entry : m_tools) Release(entry.second);
 }
 
 void CInventory::OnObjectGone(CGameObject* object) {
     for (CInventory* inventory : LiveInventories()) inventory->Forget(object);
+    DropExpiredRecords();
+    for (const boost::weak_ptr<ToolInfo>& released : ReleasedRecords()) {
+        const ToolInfoPtr record = released.lock();
+        if (!record) continue;
+        if (record->m_tool == object) record->m_tool = nullptr;
+        if (record->m_icon == object) record->m_icon = nullptr;
+    }
+}
+
+void CInventory::Release(const ToolInfoPtr& record) {
+    // Only the map holds it: it goes with the entry.
+    if (!record || record.use_count() <= 1) return;
+    DropExpiredRecords();
+    ReleasedRecords().push_back(record);
 }
 
 void CInventory::Forget(CGameObject* object) {
@@ -71,8 +127,8 @@ void CInventory::Forget(CGameObject* object) {
     if (m_anchor == object) m_anchor = nullptr;
     m_lockedTools.erase(object);
     for (auto& entry : m_tools) {
-        if (entry.second.m_tool == object) entry.second.m_tool = nullptr;
-        if (entry.second.m_icon == object) entry.second.m_icon = nullptr;
+        if (entry.second->m_tool == object) entry.second->m_tool = nullptr;
+        if (entry.second->m_icon == object) entry.second->m_icon = nullptr;
     }
     // Its effectors go with it; a later cancel must not look at its children.
     for (auto& flight : m_flightEffectors) {
@@ -148,14 +204,14 @@ Tessel::CGameObjectBase* CInventory::PickObjectUnderMouse(float x, float y,
 bool CInventory::IsTool(const CGameObject* object) const {
     if (!object) return false;
     for (const auto& entry : m_tools)
-        if (entry.second.m_tool == object || entry.second.m_icon == object) return true;
+        if (entry.second->m_tool == object || entry.second->m_icon == object) return true;
     return false;
 }
 
 std::string CInventory::GetToolName(const CGameObject* object) const {
     if (!object) return "";
     for (const auto& entry : m_tools)
-        if (entry.second.m_tool == object || entry.second.m_icon == object) return entry.first;
+        if (entry.second->m_tool == object || entry.second->m_icon == object) return entry.first;
     return "";
 }
 
@@ -182,7 +238,11 @@ void CInventory::AddTool(const std::string& name, const ToolInfo& info) {
         icon->SetVisible(false);
         icon->SetOpacity(opacity);
     }
-    m_tools[name] = info;
+    // Written into the entry of that name when there is one, so a script that holds it
+    // sees the new tool.
+    ToolInfoPtr& record = m_tools[name];
+    if (record) *record = info;
+    else record = boost::make_shared<ToolInfo>(info);
 }
 
 void CInventory::RemoveTool(const std::string& name) {
@@ -201,9 +261,16 @@ void CInventory::RemoveTool(const std::string& name) {
     }
     const auto entry = m_tools.find(name);
     if (entry != m_tools.end()) {
-        m_lockedTools.erase(entry->second.m_tool);
+        m_lockedTools.erase(entry->second->m_tool);
+        Release(entry->second);
         m_tools.erase(entry);
     }
+}
+
+const CInventory::ToolInfoPtr& CInventory::GetToolRecord(const std::string& name) {
+    ToolInfoPtr& record = m_tools[name];
+    if (!record) record = boost::make_shared<ToolInfo>();
+    return record;
 }
 
 bool CInventory::IsToolMoving(const std::string& name) const {
@@ -264,7 +331,7 @@ void CInventory::MoveToolToFreeSlot(const std::string& name, float time) {
 
     std::vector<FlightEffector>& effectors = m_flightEffectors[name];
     if (tool) {
-        Tessel::CAutoRegisterAnimationEffector* flight = StartEffector(tool);
+        CFlightEffector* flight = OnceForward(new CFlightEffector(m_self), tool);
         flight->SetKey(CAnimationEffector::TRACK_X, 0.0f, tool->GetX());
         flight->SetKey(CAnimationEffector::TRACK_Y, 0.0f, tool->GetY());
         flight->SetKey(CAnimationEffector::TRACK_X, time, target.x);
@@ -273,7 +340,7 @@ void CInventory::MoveToolToFreeSlot(const std::string& name, float time) {
         effectors.push_back(FlightEffector{tool, flight});
     }
     if (CGameObject* icon = IconOf(info)) {
-        Tessel::CAutoRegisterAnimationEffector* flight = StartEffector(icon);
+        CFlightEffector* flight = OnceForward(new CFlightEffector(m_self), icon);
         flight->SetKey(CAnimationEffector::TRACK_X, 0.0f, icon->GetScrX() - GetScrX());
         flight->SetKey(CAnimationEffector::TRACK_Y, 0.0f, icon->GetScrY() - GetScrY());
         flight->SetKey(CAnimationEffector::TRACK_X, time, target.x);
@@ -305,7 +372,7 @@ void CInventory::OnToolMoveToInventoryFinish(const std::string& name) {
     m_timer.Add(
         [this, name, tool, d]() {
             const auto it = m_tools.find(name);
-            if (it != m_tools.end() && it->second.m_tool == tool) tool->SetXY(d.x, d.y);
+            if (it != m_tools.end() && it->second->m_tool == tool) tool->SetXY(d.x, d.y);
         },
         0.0f, TESSEL_ACTION_HERE + "a tool rests in its slot");
 }
@@ -314,7 +381,7 @@ void CInventory::SetToolsVisible(bool visible, float time) {
     if (visible == m_toolsVisible) return;
     m_toolsVisible = visible;
     for (const auto& entry : m_tools) {
-        QuorFramework::CEntity* target = entry.second.m_icon ? entry.second.m_icon : entry.second.m_tool;
+        QuorFramework::CEntity* target = entry.second->m_icon ? entry.second->m_icon : entry.second->m_tool;
         if (!target) continue;
         Tessel::CAutoRegisterAnimationEffector* fade = StartEffector(target);
         fade->SetKey(CAnimationEffector::TRACK_OPACITY, 0.0f, visible ? 0.0f : 1.0f);

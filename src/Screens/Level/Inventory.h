@@ -42,6 +42,8 @@ public:
         CGameObject* m_tool = nullptr;
         CGameObject* m_icon = nullptr;  // null, or the same as m_tool, when the tool has none
     };
+    // Scripts hold the records themselves: a record outlives the entry that it was.
+    typedef boost::shared_ptr<ToolInfo> ToolInfoPtr;
 
     // At (-4, -4); runs "data/Scripts/screens/inventory.lua" and
     // "InventoryOnSceneLoad"(inventory).
@@ -73,7 +75,10 @@ public:
     void UnlockTools() { m_lockedTools.clear(); }
     unsigned int GetNTools() const { return (unsigned int)m_tools.size(); }
     // A missing name gets a new, empty entry.
-    ToolInfo& GetToolInfo(const std::string& name) { return m_tools[name]; }
+    ToolInfo& GetToolInfo(const std::string& name) { return *GetToolRecord(name); }
+    // The entry itself, shared: writes into it change the entry while the name is held,
+    // and a holder keeps it after RemoveTool (or the inventory) lets it go.
+    const ToolInfoPtr& GetToolRecord(const std::string& name);
     std::string GetToolName(const CGameObject* object) const;
     // Takes the first slot that is free or holds the name and flies the tool there in
     // the time (at once for 0). A flight of the same tool still under way ends unfinished.
@@ -88,8 +93,9 @@ public:
     CGameObject* GetObjectUnderMouse() const;
 
     // A game object is being deleted: every live inventory forgets it as a tool, an icon,
-    // the anchor, a locked tool and the object under the mouse. The tools' names stay held,
-    // with null pointers, until the scripts remove them.
+    // the anchor, a locked tool and the object under the mouse, and every record a script
+    // still holds forgets it too. The tools' names stay held, with null pointers, until the
+    // scripts remove them.
     static void OnObjectGone(CGameObject* object);
 
     // The slots in order: their offsets from the anchor and the tools that hold them.
@@ -111,6 +117,8 @@ public:
 private:
     void OnToolMoveToInventoryFinish(const std::string& name);
     void Forget(CGameObject* object);
+    // A record that leaves the tools map while someone else holds it.
+    static void Release(const ToolInfoPtr& record);
     // Ends a flight of the name still under way: its end never runs and its effectors
     // stop where they are.
     void CancelFlight(const std::string& name);
@@ -118,7 +126,7 @@ private:
     QuorFramework::CEntity* Anchor();
 
     CLevelScreen* m_levelScreen;
-    std::map<std::string, ToolInfo> m_tools;
+    std::map<std::string, ToolInfoPtr> m_tools;
     std::map<std::string, boost::shared_ptr<Tessel::IAction>> m_pendingFinishes;
     std::list<Slot> m_slots;
     CGameObject* m_objectUnderMouse = nullptr;
@@ -131,4 +139,7 @@ private:
         QuorFramework::CAnimationEffector* effector;
     };
     std::map<std::string, std::vector<FlightEffector>> m_flightEffectors;
+    // The flights' effectors hold it weakly, to ask whether the inventory runs: they
+    // may outlive the inventory with their tool.
+    boost::shared_ptr<CInventory* const> m_self;
 };

@@ -4,7 +4,7 @@
 
 #include "engine/Flash/FlashListener.h"
 #include "engine/Flash/FlashPlayer.h"
-#include "headless_engine.h"
+#include "engine_fixture.h"
 #include "hgesprite.h"
 #include "synthetic_flash_control_fixture.h"
 

@@ -3,7 +3,7 @@
 #include "Tessel/Core/ScriptManager.h"
 #include "engine/Flash/FlashEntity.h"
 #include "engine/Flash/FlashPlayer.h"
-#include "headless_engine.h"
+#include "engine_fixture.h"
 #include "lua_text.h"
 #include "synthetic_flash_control_fixture.h"
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "headless_engine.h"
+#include "engine_fixture.h"
 #include "movie_writer.h"
 
 namespace movietest {

@@ -1,10 +1,12 @@
 // Flights into a slot that another call interrupts, in a running test level: a second
 // flight of the same tool, the tool removed while it flies, an earlier tool removed while
 // a later one flies (the later one jumps down a slot). None of them leaves the first
-// flight moving the tool or ending later. And the bar's fade in and out.
+// flight moving the tool or ending later. A pause of the inventory or the level holds a
+// flight home where it is, and its end with it. And the bar's fade in and out.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -173,6 +175,129 @@ StartTestLevel()
     Slot(1, &x, &y);
     EXPECT_EQ(run.Pixel(26, 41, 469), kSaw);
     EXPECT_EQ(run.Pixel(26, int(std::lround(x)), int(std::lround(y))), kChisel);
+}
+
+// A flight home as each frame ended: where the tool was, whether its flight was still
+// under way and whether the inventory was paused.
+struct FlightFrame {
+    Pos pos;
+    bool moving = false;
+    bool paused = false;
+};
+
+std::map<int, FlightFrame> FlightFrames(const ScriptRun& run, int frames) {
+    std::map<int, FlightFrame> out;
+    for (int f = 5; f <= frames; ++f) {
+        FlightFrame& frame = out[f];
+        frame.pos = PosAt(run, f, "hammer");
+        const std::string state = StateLine(run, f, "hammer");
+        frame.moving = state.find("moving true") != std::string::npos;
+        const std::string prefix = std::to_string(f) + " paused ";
+        for (const std::string& line : run.lines)
+            if (line.compare(0, prefix.size(), prefix) == 0) frame.paused = line.substr(prefix.size()) == "true";
+    }
+    return out;
+}
+
+struct PauseRoute {
+    const char* name;
+    const char* script;  // pauses after frame 8's entity pass
+    const char* input;
+};
+
+// The hammer taken out to (600, 300) flies home in one second (sixteen frames) from frame
+// 5; each route pauses it from frame 8 on for a while.
+TEST(InventoryFlight, APauseHoldsAFlightHomeWhereItIsAndItsEndWithIt) {
+    const int kFrames = 44, kShot = 13;
+    const char* const flight = R"LUA(
+During(4, function() TakeOut("hammer", 600, 300) end)
+During(5, function() INVENTORY:MoveToolToFreeSlot("hammer", 1.0) end)
+function EveryFrame(f)
+  if f < 5 then return end
+  State("hammer", Tool("hammer"))
+  Emit(f .. " paused " .. tostring(INVENTORY:IsPaused()))
+end
+)LUA";
+    const PauseRoute routes[] = {
+        {"none", "", ""},
+        // The player's pause: the pause screen takes the focus until a key closes it.
+        {"pause screen", "At(8, function() INVENTORY:ButtonPress(\"Pause\") end)\n", "16 down 32\n17 up 32\n"},
+        {"inventory stopped", "At(8, function() INVENTORY:Stop() end)\nAt(18, function() INVENTORY:Go() end)\n", ""},
+        // The level's own pause reaches the inventory only as its parent's.
+        {"level stopped", "At(8, function() LEVEL:Stop() end)\nAt(18, function() LEVEL:Go() end)\n", ""},
+    };
+    std::map<std::string, std::map<int, FlightFrame>> runs;
+    std::map<std::string, ScriptRun> shots;
+    for (const PauseRoute& route : routes) {
+        SCOPED_TRACE(route.name);
+        TempDir dir;
+        qfinventory::WriteInventoryFolder(dir, BenchPictures());
+        ScriptApp app = InventoryApp(std::string(kBench) + flight + route.script + "StartTestLevel()\n", kFrames);
+        app.input = route.input;
+        app.shots = {kShot};
+        ScriptRun run = RunScript(dir, app);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        runs[route.name] = FlightFrames(run, kFrames);
+        shots[route.name] = run;
+    }
+
+    // The flight without a pause: where it went, and how many frames after its last step
+    // its end came.
+    auto steps = [](const std::map<int, FlightFrame>& frames) {
+        std::vector<std::pair<double, double>> out;
+        for (const auto& f : frames)
+            if (out.empty() || out.back() != std::make_pair(f.second.pos.scrX, f.second.pos.scrY))
+                out.emplace_back(f.second.pos.scrX, f.second.pos.scrY);
+        return out;
+    };
+    auto lastStep = [](const std::map<int, FlightFrame>& frames) {
+        int last = 0;
+        for (const auto& f : frames) {
+            const auto before = frames.find(f.first - 1);
+            if (before != frames.end() && f.second.moving &&
+                (f.second.pos.scrX != before->second.pos.scrX || f.second.pos.scrY != before->second.pos.scrY))
+                last = f.first;
+        }
+        return last;
+    };
+    auto end = [](const std::map<int, FlightFrame>& frames) {
+        for (const auto& f : frames)
+            if (!f.second.moving) return f.first;
+        return 0;
+    };
+    const std::map<int, FlightFrame>& plain = runs["none"];
+    ASSERT_GT(end(plain), 0);
+    const std::vector<std::pair<double, double>> plainSteps = steps(plain);
+
+    for (const PauseRoute& route : routes) {
+        if (std::string(route.name) == "none") continue;
+        SCOPED_TRACE(route.name);
+        const std::map<int, FlightFrame>& frames = runs[route.name];
+        int pausedFrames = 0;
+        for (const auto& f : frames) {
+            if (!f.second.paused) continue;
+            ++pausedFrames;
+            SCOPED_TRACE(f.first);
+            // Held where the frame before left it, shown and still on its way.
+            const FlightFrame& before = frames.at(f.first - 1);
+            EXPECT_EQ(f.second.pos.scrX, before.pos.scrX);
+            EXPECT_EQ(f.second.pos.scrY, before.pos.scrY);
+            EXPECT_TRUE(f.second.moving);
+        }
+        EXPECT_GE(pausedFrames, 5);
+        EXPECT_TRUE(frames.at(kShot).paused);
+        // It goes on from there along the same steps; its end comes as many frames later
+        // as the pause lasted, and follows its last step as closely as without the pause.
+        EXPECT_EQ(steps(frames), plainSteps);
+        EXPECT_EQ(end(frames), end(plain) + pausedFrames);
+        EXPECT_EQ(end(frames) - lastStep(frames), end(plain) - lastStep(plain));
+        ExpectInSlot(frames.at(kFrames).pos, 0);
+        // The picture in the pause: the hammer where it stopped, the slot still empty.
+        const ScriptRun& run = shots[route.name];
+        const Pos held = frames.at(kShot).pos;
+        EXPECT_NE(run.Pixel(kShot, int(std::lround(held.scrX)), int(std::lround(held.scrY))) & 0x00FFFFFFu, 0u);
+        EXPECT_EQ(run.Pixel(kShot, 41, 469), 0xFF000000u);
+    }
 }
 
 TEST(InventoryFade, TheBarFadesEveryToolOnceAndOnlyOnAChange) {

@@ -2,6 +2,7 @@
 // while the level is made rests in slot 0 as its icon; a click on the icon takes the tool
 // in hand, a click on a scene object applies it, and it flies home. The scripts print the
 // events, the pictures after chosen frames show the bar, the tool in hand and its flight.
+// A tool record kept after its tool is removed, beside the game module's own "ToolInfo".
 #include <gtest/gtest.h>
 
 #include <string>
@@ -103,6 +104,62 @@ TEST(InventoryProgram, AToolIsTakenFromTheBarAppliedAndFliesHome) {
     // Home: the icon stands for it again.
     EXPECT_EQ(pixel("home.png", 41, 469), kHammerIcon);
     EXPECT_EQ(pixel("home.png", 343, 407), 0u);
+}
+
+// The game module binds its tool list's records as "ToolInfo" too: a record that the
+// inventory hands out still reads and writes "m_tool" and "m_icon", also once its tool has
+// been removed, and the module's records still read their own fields.
+TEST(InventoryProgram, AKeptToolRecordOutlivesItsToolBesideTheModulesToolInfo) {
+    GameFolder game;
+    game.CopySampleFonts();
+    game.Write("data/Scripts/screens/panel.lua", qflevel::kPanelScript);
+    game.Write("data/Scripts/screens/inventory.lua", qfinventory::kInventoryScript);
+    game.Write("data/Levels/test.lua", qflevel::kLevelScript);
+    game.Write("data/Tools/saw/InvIcon.png", "-");
+    game.Write("data/Tools/saw/WndIcon.png", "-");
+    qfsupport::WriteSolidPng(game / "part.png", 8, 8, 0xFF808080);
+    qfsupport::WriteSolidPng(game / "hammer.png", 12, 12, 0xFF000000 | kHammer);
+    qfsupport::WriteSolidPng(game / "icon.png", 12, 12, 0xFF000000 | kHammerIcon);
+    qf::InvalidateDirectoryCache();
+    game.SetGameInit(std::string(kFrames) + qflevel::kLevelStart + qfinventory::kHelpers + R"LUA(
+function BuildLevel(level)
+  local function make(name, picture)
+    return play_field:CreateObject(name, CreateAnimationByTextureName(picture), 500, 60, 1, 0, 1, 1)
+  end
+  play_field:OnToolFound("hammer", make("hammer", "hammer.png"), make("hammerIcon", "icon.png"))
+end
+local function show(what, r)
+  Emit(frame .. " " .. what .. " " .. (r.m_tool and r.m_tool:GetName() or "nil") .. " " ..
+    (r.m_icon and r.m_icon:GetName() or "nil"))
+end
+At(4, function()
+  local kept = INVENTORY:GetToolInfo("hammer")
+  INVENTORY:RemoveTool("hammer")
+  collectgarbage()
+  show("kept", kept)
+  kept.m_icon = nil
+  show("written", kept)
+  Emit(frame .. " tools " .. INVENTORY:GetNTools())
+  local listed = ParseToolsDirectory("data/Tools")
+  Emit(frame .. " listed " .. listed:size() .. " " .. listed:get(0).toolName)
+end)
+function StartApplication() StartTestLevel() end
+)LUA");
+
+    RunOptions options;
+    options.frames = 5;
+    options.dt = "0.0625";
+    qfsupport::Env env = qfgame::GameEnv(game, options);
+    const qfsupport::ProgramOutput run = qfsupport::RunProgram(QF_QUOR, game.path(), env);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<std::string> want = {
+        "2 InventoryOnSceneLoad HasTools=true",
+        "4 kept hammer hammerIcon",
+        "4 written hammer nil",
+        "4 tools 0",
+        "4 listed 1 saw",
+    };
+    EXPECT_EQ(qfsupport::Lines(run.out), want) << run.err;
 }
 
 }  // namespace

@@ -226,3 +226,71 @@ StartTestLevel()
 }
 
 }  // namespace
+
+// A record a script keeps from GetToolInfo is the entry itself while its tool is held
+// (writes reach the inventory, a tool found again under the name reaches the record) and
+// stays the script's after the tool is removed and after the level has gone; an object
+// deleted meanwhile reads as nil there.
+TEST(InventoryRecords, ARecordAScriptKeepsOutlivesItsEntry) {
+    TempDir dir;
+    qfinventory::WriteInventoryFolder(dir, {Picture{"tool.png", 12, 12, 0xFFFF0000}});
+    ScriptApp app = InventoryApp(R"LUA(
+function BuildLevel(level)
+  for _, name in ipairs({"hammer", "hammerIcon", "hammerIcon2", "saw", "sawIcon", "crate"}) do
+    play_field:CreateObject(name, CreateAnimationByTextureName("tool.png"), 500, 100, 1, 0, 1, 1)
+  end
+end
+local function get(name) return play_field:GetObject(name) end
+local function ask(what, value) Emit(frame .. " " .. what .. " = " .. tostring(value)) end
+local function show(what, r)
+  ask(what, (r.m_tool and r.m_tool:GetName() or "nil") .. " " .. (r.m_icon and r.m_icon:GetName() or "nil"))
+end
+At(3, function()
+  play_field:OnToolFound("hammer", get("hammer"), get("hammerIcon"))
+  play_field:OnToolFound("saw", get("saw"), nil)
+  HAMMER = INVENTORY:GetToolInfo("hammer")
+  SAW = INVENTORY:GetToolInfo("saw")
+  HAMMER.m_icon = get("hammerIcon2")
+  ask("tool of hammerIcon2", INVENTORY:GetToolName(get("hammerIcon2")))
+  play_field:OnToolFound("saw", get("saw"), get("sawIcon"))
+  show("saw kept", SAW)
+  INVENTORY:RemoveTool("hammer")
+  collectgarbage()
+  show("hammer kept", HAMMER)
+  HAMMER.m_tool = get("crate")
+  show("hammer written", HAMMER)
+  ask("tools", INVENTORY:GetNTools())
+  ask("IsTool of the crate", INVENTORY:IsTool(get("crate")))
+  show("hammer asked again", INVENTORY:GetToolInfo("hammer"))
+  INVENTORY:RemoveTool("hammer")
+  play_field:DeleteObject("crate")
+end)
+At(4, function() show("hammer without the crate", HAMMER) end)
+At(5, function() LEVEL:DestroySelf() end)
+At(7, function()
+  ask("level", Exists("TestLevel"))
+  collectgarbage()
+  show("saw after the level", SAW)
+  show("hammer after the level", HAMMER)
+end)
+StartTestLevel()
+)LUA",
+                                 7);
+    ScriptRun run = RunScript(dir, app);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<std::string> want = {
+        "2 InventoryOnSceneLoad HasTools=true",
+        "3 tool of hammerIcon2 = hammer",
+        "3 saw kept = saw sawIcon",
+        "3 hammer kept = hammer hammerIcon2",
+        "3 hammer written = crate hammerIcon2",
+        "3 tools = 1",
+        "3 IsTool of the crate = false",
+        "3 hammer asked again = nil nil",
+        "4 hammer without the crate = nil hammerIcon2",
+        "7 level = false",
+        "7 saw after the level = nil nil",
+        "7 hammer after the level = nil nil",
+    };
+    EXPECT_EQ(run.lines, want);
+}

@@ -24,10 +24,10 @@
 #include "engine/Core/EntityManager.h"
 #include "game_folder.h"
 #include "png_files.h"
+#include "sound_files.h"
 #include "src/Base/GameManager/GameManager.h"
 #include "src/Base/QuestionListener.h"
 #include "src/Screens/PauseScreen.h"
-#include "wave_files.h"
 
 namespace screenstest {
 
@@ -88,8 +88,11 @@ public:
                    std::to_string(s.w) + "," + std::to_string(s.h) + "\n hotspot=" + std::to_string(s.w / 2) + "," +
                    std::to_string(s.h / 2) + "\n}\n";
         Write("data/Resource/main.res", res);
-        for (const char* s : kSounds)
-            qfsupport::WriteSilentWave(*this / ("data/Sounds/" + std::string(s) + ".wav"), 44100);
+        audiotest::Tone silence;
+        silence.rate = 22050;
+        silence.seconds = 2.0;
+        silence.amplitude = 0.0f;
+        for (const char* s : kSounds) audiotest::WriteTone(*this / ("data/Sounds/" + std::string(s) + ".wav"), silence);
     }
 };
 

@@ -9,7 +9,7 @@
 #include "app_child.h"
 #include "engine/Audio/AudioManager.h"
 #include "sound_files.h"
-#include "wave_recorder.h"
+#include "wave_recording.h"
 
 using namespace qfapp;
 
