@@ -3,8 +3,6 @@
 // are covered, paused, made or deleted while the contest runs.
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <fstream>
 #include <map>
 #include <memory>
 
@@ -12,6 +10,7 @@
 #include "engine/Audio/AudioManager.h"
 #include "log_rows.h"
 #include "script_app.h"
+#include "sound_files.h"
 #include "test_control_fixture.h"
 
 using namespace qfscript;
@@ -165,22 +164,13 @@ Emit("key " .. x:GetKeyEquivalent())
                                                    "24 X over false hovered=1 flag=1"}));
 }
 
-// A mono 16-bit silent wave file of the given length.
-void WriteSilentWave(const std::string& path, int samples) {
-    auto le = [](uint32_t v, int n) {
-        std::string s;
-        for (int i = 0; i < n; ++i) s += char((v >> (8 * i)) & 0xFF);
-        return s;
-    };
-    const uint32_t data = uint32_t(samples) * 2;
-    std::string w = "RIFF" + le(36 + data, 4) + "WAVEfmt " + le(16, 4) + le(1, 2) + le(1, 2) + le(22050, 4) +
-                    le(44100, 4) + le(2, 2) + le(16, 2) + "data" + le(data, 4) + std::string(data, '\0');
-    std::ofstream(path, std::ios::binary) << w;
-}
-
 // What the action sound and the enabled flag do, and how the action is called.
 TEST_F(GUIControlRun, DisabledControlsActionSoundsAndActionCalls) {
-    WriteSilentWave(dir / "s.wav", 22050 * 2);
+    audiotest::Tone silence;
+    silence.rate = 22050;
+    silence.seconds = 2.0;
+    silence.amplitude = 0.0f;
+    ASSERT_FALSE(audiotest::WriteTone(dir / "s.wav", silence).empty());
     const std::string script = R"LUA(
 -- disabled: every call arrives, no action and no sound
 local d = Make("D", 100, 100) d:SetTrace(true) d:SetActionSound("sD") d:SetEnabled(false)
