@@ -4,6 +4,7 @@
 #include "Tessel/Core/Localization.h"
 #include "Tessel/Core/MouseHolder.h"
 #include "Tessel/Core/ResourceManager.h"
+#include "Tessel/Core/ScriptGlobals.h"
 #include "Tessel/Core/ScriptManager.h"
 #include "Tessel/Core/Singleton.h"
 #include "Tessel/Saving/Player.h"
@@ -32,38 +33,6 @@ const float kSuspendDelay = 1.0f;
 const char* const kTitle = "Velmora - Duskfen";
 const char* const kEditionName = "Collector's Edition";
 
-int PushGlobalNamed(lua_State* L) {
-    lua_getglobal(L, lua_tostring(L, 1));
-    return 1;
-}
-
-// Pushes the global (nil when its lookup fails: a strict _G may raise for an unset name).
-void PushGlobal(lua_State* L, const char* name) {
-    lua_pushcfunction(L, &PushGlobalNamed);
-    lua_pushstring(L, name);
-    if (lua_pcall(L, 1, 1, 0) != LUA_OK) {
-        lua_pop(L, 1);
-        lua_pushnil(L);
-    }
-}
-
-// A global counts as set when it exists and is neither nil nor false.
-bool IsGlobalSet(const char* name) {
-    lua_State* L = CScriptManager::GetLuaState();
-    PushGlobal(L, name);
-    const bool set = lua_toboolean(L, -1);
-    lua_pop(L, 1);
-    return set;
-}
-
-luabind::object GetGlobal(const char* name) {
-    lua_State* L = CScriptManager::GetLuaState();
-    PushGlobal(L, name);
-    luabind::object value(luabind::from_stack(L, -1));
-    lua_pop(L, 1);
-    return value;
-}
-
 int SetNumberGlobalNamed(lua_State* L) {
     lua_pushvalue(L, 2);
     lua_setglobal(L, lua_tostring(L, 1));
@@ -83,8 +52,8 @@ void SetNumberGlobal(const char* name, double value) {
 
 // A script object's method "Update"(dt), when the global holds one.
 void UpdateScriptTimer(const char* global, float dt) {
-    if (!IsGlobalSet(global)) return;
-    CScriptManager::Instance().CallMethod(GetGlobal(global), "Update", dt);
+    if (!Tessel::IsScriptGlobalSet(global)) return;
+    CScriptManager::Instance().CallMethod(Tessel::GetScriptGlobal(global), "Update", dt);
 }
 
 struct SFontSetting {
@@ -128,7 +97,7 @@ GameApp::GameApp() {
     m_screenHeight = float(kGameHeight);
     // The first use of the script host: the Lua state and every queued class.
     CScriptManager::Instance().DoFile("data/Scripts/Constants.lua");
-    m_collectorsEdition = IsGlobalSet("IS_COLLECTORS_EDITION");
+    m_collectorsEdition = Tessel::IsScriptGlobalSet("IS_COLLECTORS_EDITION");
     m_saveFolder =
         FindSaveFolder(m_collectorsEdition ? "Korvane\\Velmora Duskfen\\CE\\" : "Korvane\\Velmora Duskfen\\SE\\", "./");
     SetNumberGlobal("SCR_W", kGameWidth);
@@ -253,7 +222,7 @@ bool GameApp::Update(float dt) {
 
     UpdateScriptTimer("subtitles_timer", dt);
     UpdateScriptTimer("inGameMenuTimer", dt);
-    if (IsGlobalSet("inputPlayerNameScreen")) {
+    if (Tessel::IsScriptGlobalSet("inputPlayerNameScreen")) {
         static const std::string kInputPlayerNameChanged = "InputPlayerNameChanged";
         CScriptManager::Instance().CallFunction(kInputPlayerNameChanged);
     }
@@ -300,7 +269,8 @@ void GameApp::DisplayMessage(const std::string& caption, const std::string& text
     }
     const int number = text == CLocalization::Instance().GetString(kLocCannotSwitchWindowedKey) ? 57 : -1;
     // A game without the function goes on without the message.
-    if (IsGlobalSet("DisplayMessage")) CScriptManager::Instance().CallFunction("DisplayMessage", caption, text, number);
+    if (Tessel::IsScriptGlobalSet("DisplayMessage"))
+        CScriptManager::Instance().CallFunction("DisplayMessage", caption, text, number);
 }
 
 // ---------------------------------------------------------------- exit

@@ -49,6 +49,13 @@ bool EndsWith(const std::string& s, const std::string& end) {
     return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
 }
 
+// The folder as it exists on disk, the file name exactly as given.
+std::string ExactFilePath(const std::string& path) {
+    const std::string normal = qf::NormalizeSeparators(path);
+    const size_t slash = normal.rfind('/');
+    return slash == std::string::npos ? normal : qf::ResolvePath(normal.substr(0, slash)) + normal.substr(slash);
+}
+
 void CallScriptFunction(const std::string& function) { Tessel::CScriptManager::Instance().CallFunction(function); }
 void RunScriptText(const std::string& script) { Tessel::CScriptManager::Instance().DoString(script); }
 
@@ -120,19 +127,12 @@ bool CGameManager::IsFileCorrupt(const XMLDocument& document, const std::string&
 }
 
 void CGameManager::RemoveFile(const std::string& path) {
-    const std::string normal = qf::NormalizeSeparators(path);
-    const size_t slash = normal.rfind('/');
-    // The folder as it exists on disk, the file name exactly as given.
-    const std::string real =
-        slash == std::string::npos ? normal : qf::ResolvePath(normal.substr(0, slash)) + normal.substr(slash);
+    const std::string real = ExactFilePath(path);
     if (std::remove(real.c_str()) == 0) qf::InvalidateDirectoryCache();
 }
 
 void CGameManager::SetAside(const std::string& path) {
-    const std::string normal = qf::NormalizeSeparators(path);
-    const size_t slash = normal.rfind('/');
-    const std::string real =
-        slash == std::string::npos ? normal : qf::ResolvePath(normal.substr(0, slash)) + normal.substr(slash);
+    const std::string real = ExactFilePath(path);
     if (!qf::FileExists(real)) return;
     // An earlier damaged copy is kept too: the new one gets the next free number.
     std::string target = real + kCorruptSuffix;

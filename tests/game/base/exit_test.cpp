@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "game_folder.h"
-#include "src/Base/GameManager/GameManager.h"
 
 using qfgame::GameFolder;
 using qfgame::RunGame;
@@ -78,11 +77,9 @@ TEST(Exit, ExitWritesTheWindowModeAndThePlayers) {
     // The game folder's ini asks for a window; the first start (no player) goes to full
     // screen, and the exit writes the mode the game is in.
     EXPECT_NE(game.ReadSaved("app.ini").find("Windowed=0"), std::string::npos) << game.ReadSaved("app.ini");
+    // The checksum: 5381 and the bytes of "<Profiles/>" (1005).
     EXPECT_EQ(game.ReadSaved("data/users.xml"),
-              "<Players>\n    <Profiles/>\n    <Checksum Value=\"" +
-                  std::to_string(
-                      CGameManager::ComputeChecksum(std::make_shared<Tessel::XMLDocument::XMLElement>("Profiles"))) +
-                  "\"/>\n</Players>");
+              "<Players>\n    <Profiles/>\n    <Checksum Value=\"6386\"/>\n</Players>");
 }
 
 TEST(Exit, TheEndOfTheFramesIsNoExit) {

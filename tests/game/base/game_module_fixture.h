@@ -22,12 +22,7 @@ struct GameRun {
             if (r.level == "Info" && r.text.compare(0, 5, "Lua: ") == 0) texts.push_back(r.text.substr(5));
         return texts;
     }
-    std::vector<std::string> Rows(const std::string& level) const {
-        std::vector<std::string> texts;
-        for (const qfsupport::LogRow& r : rows)
-            if (r.level == level) texts.push_back(r.text);
-        return texts;
-    }
+    std::vector<std::string> Rows(const std::string& level) const { return qfsupport::RowTexts(rows, level); }
     // Whether some row of that level contains the text.
     bool HasRow(const std::string& level, const std::string& part) const {
         for (const qfsupport::LogRow& r : rows)

@@ -1,4 +1,4 @@
-// Start-up of the small sample game to its first drawn menu frame, next to the same
+// Start-up of the small sample game to its first drawn frame (the logo screen), next to the same
 // program whose "StartApplication" does nothing (the engine, kit and script host alone).
 // Each start runs in a fresh child process, as the program would; medians are printed.
 #include <algorithm>
@@ -47,7 +47,7 @@ double Median(std::vector<double> v) {
 
 int main() {
     qfsupport::TempDir scratch("qf-startup-");
-    // Copies, as the runs leave their output files in the game folder.
+    // Both from copies, so the two read alike; the empty one's GameInit.lua is changed.
     const std::string sample = scratch / "sample", empty = scratch / "empty";
     for (const std::string& to : {sample, empty})
         std::filesystem::copy(std::filesystem::path(QF_SOURCE_DIR) / "sample", to,
@@ -55,20 +55,20 @@ int main() {
     // The same game whose StartApplication builds nothing.
     std::ofstream(empty + "/data/Scripts/GameInit.lua", std::ios::app) << "\nfunction StartApplication() end\n";
 
-    std::vector<double> menu, bare;
+    std::vector<double> logo, bare;
     for (int i = 0; i < kRuns; ++i) {
         // Alternating, so a drift of the machine's load touches both alike.
-        menu.push_back(StartUp(sample + "/", scratch / ("save-menu-" + std::to_string(i))));
+        logo.push_back(StartUp(sample + "/", scratch / ("save-logo-" + std::to_string(i))));
         bare.push_back(StartUp(empty + "/", scratch / ("save-bare-" + std::to_string(i))));
-        if (menu.back() < 0 || bare.back() < 0) {
+        if (logo.back() < 0 || bare.back() < 0) {
             std::fprintf(stderr, "start-up failed\n");
             return 1;
         }
     }
-    const double m = Median(menu), b = Median(bare);
+    const double m = Median(logo), b = Median(bare);
     std::printf("start-up to the first drawn frame, median of %d runs each\n", kRuns);
-    std::printf("  sample with its menu           %8.1f ms\n", m);
+    std::printf("  sample to its logo screen      %8.1f ms\n", m);
     std::printf("  empty StartApplication         %8.1f ms\n", b);
-    std::printf("  menu / empty                   %8.2f x   (the menu's own share %.1f ms)\n", m / b, m - b);
+    std::printf("  sample / empty                 %8.2f x   (the sample's own share %.1f ms)\n", m / b, m - b);
     return 0;
 }
