@@ -22,6 +22,7 @@
 #include "hgeanim.h"
 #include "qf_files.h"
 #include "qf_os.h"
+#include "qf_text.h"
 
 namespace Tessel {
 
@@ -68,14 +69,6 @@ bool ReadFileHead(const std::string& path, size_t limit, std::string& out, bool&
     }
     ::close(fd);
     out.resize(got);
-    return true;
-}
-
-bool StartsWithCaseBlind(const std::string& s, const char* prefix) {
-    const size_t n = std::strlen(prefix);
-    if (s.size() < n) return false;
-    for (size_t i = 0; i < n; ++i)
-        if (std::tolower((unsigned char)s[i]) != std::tolower((unsigned char)prefix[i])) return false;
     return true;
 }
 
@@ -347,7 +340,7 @@ bool CApplication::IsOpenableAddress(const std::string& address) {
     static const char* const kSchemes[] = {"http://", "https://", "mailto:"};
     bool known = false;
     for (const char* scheme : kSchemes)
-        if (StartsWithCaseBlind(address, scheme) && address.size() > std::strlen(scheme)) known = true;
+        if (qf::StartsWithCaseBlind(address, scheme) && address.size() > std::strlen(scheme)) known = true;
     if (!known) return false;
     for (unsigned char c : address)
         if (c < 0x20 || c == 0x7F) return false;

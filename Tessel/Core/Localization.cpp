@@ -1,10 +1,9 @@
 #include "Tessel/Core/Localization.h"
 
-#include <algorithm>
-
 #include "Tessel/Core/CSVData.h"
 #include "Tessel/Core/FileUtils.h"
 #include "hgestrings.h"
+#include "qf_text.h"
 
 const std::string kLocNoSoundCardKey = "NO_SOUND_CARD";
 const std::string kLocNoSoundCardText = "Sound card not detected. The game will continue without audio.";
@@ -32,8 +31,7 @@ CLocalization::~CLocalization() = default;
 void CLocalization::Load(const std::string& path) {
     texts_.clear();
     table_.reset();
-    std::string ext = ExtractFileExtention(path);
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return (char)std::tolower(c); });
+    const std::string ext = qf::LowerAscii(ExtractFileExtention(path));
     if (ext == "csv") {
         LoadCSV(path);
     } else {

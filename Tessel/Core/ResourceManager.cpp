@@ -1,12 +1,11 @@
 #include "Tessel/Core/ResourceManager.h"
 
-#include <locale>
-
 #include "Tessel/Core/FileUtils.h"
 #include "Tessel/Core/KitPlatform.h"
 #include "Tessel/Core/SystemFontData.h"
 #include "Tessel/Core/TextureLoad.h"
 #include "engine/Font/hgefont.h"
+#include "qf_text.h"
 
 namespace Tessel {
 
@@ -31,12 +30,7 @@ void CResourceManager::MakeSystemFont() {
     m_fonts.emplace(kSystemFontName, holder);
 }
 
-std::string CResourceManager::Key(const std::string& name) {
-    std::string key = name;
-    std::locale loc;
-    for (char& c : key) c = std::tolower(c, loc);
-    return key;
-}
+std::string CResourceManager::Key(const std::string& name) { return qf::LowerAscii(name); }
 
 CResourceManager::TexturePtr CResourceManager::GetTexture(const std::string& name, bool addRef) {
     std::lock_guard<std::mutex> lock(m_lock);

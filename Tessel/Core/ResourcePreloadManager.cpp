@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -22,6 +21,7 @@
 #include "Tessel/Core/ScriptManager.h"
 #include "engine/Core/HtmlLog.h"
 #include "qf_files.h"
+#include "qf_text.h"
 
 namespace Tessel {
 
@@ -30,11 +30,6 @@ namespace {
 std::unique_ptr<CResourcePreloadManager>& ProcessManager() {
     static std::unique_ptr<CResourcePreloadManager> manager;
     return manager;
-}
-
-std::string Lower(std::string s) {
-    for (char& c : s) c = char(std::tolower((unsigned char)c));
-    return s;
 }
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
@@ -236,7 +231,7 @@ bool CResourcePreloadManager::RunWorkerRound() {
 
 void CResourcePreloadManager::PreloadTextures(const std::string& group, const std::vector<std::string>& textures) {
     if (textures.empty()) return;
-    const std::string name = Lower(group);
+    const std::string name = qf::LowerAscii(group);
     std::lock_guard<std::mutex> lock(m_lock);
     for (Group& g : m_groups) {
         if (g.name == name) {
@@ -277,14 +272,14 @@ std::vector<std::string> CResourcePreloadManager::ParseFolder(const std::string&
                     Walk(path);
                     continue;
                 }
-                const std::string ext = Lower(ExtractFileExtention(name));
+                const std::string ext = qf::LowerAscii(ExtractFileExtention(name));
                 const long long size = qf::FileSize(onDisk);
                 if (size < 0) continue;
                 bool keep = false;
                 if (ext == "png") keep = size < (long long)self.m_maxSizePNG;
                 else if (ext == "jpg" || ext == "jpeg") keep = size < (long long)self.m_maxSizeJPG;
                 else if (ext == "dds") keep = size < (long long)self.m_maxSizeDDS;
-                if (keep) out.push_back(Lower(path));
+                if (keep) out.push_back(qf::LowerAscii(path));
             }
         }
     } walker{*this, out, visited};
@@ -358,7 +353,7 @@ bool CResourcePreloadManager::IsFrameRateStableLocked() {
 }
 
 void CResourcePreloadManager::TouchGroup(const std::string& group) {
-    const std::string name = Lower(group);
+    const std::string name = qf::LowerAscii(group);
     std::lock_guard<std::mutex> lock(m_lock);
     for (Group& g : m_groups)
         if (g.name == name) g.age = 0;

@@ -1,6 +1,5 @@
 #include "Tessel/Core/ScriptManager.h"
 
-#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +10,7 @@
 
 #include "engine/Core/HtmlLog.h"
 #include "qf_files.h"
+#include "qf_text.h"
 
 namespace Tessel {
 namespace {
@@ -163,8 +163,6 @@ std::string ValueText(lua_State* L, int idx) {
     return std::string("(error object is a ") + lua_typename(L, t) + " value)";
 }
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 // Every occurrence, left to right, letter case ignored; inserted text is not searched.
 std::string ReplaceAllNoCase(const std::string& text, const std::string& from, const std::string& to) {
     if (from.empty()) return text;
@@ -172,9 +170,7 @@ std::string ReplaceAllNoCase(const std::string& text, const std::string& from, c
     out.reserve(text.size());
     size_t i = 0;
     while (i < text.size()) {
-        bool match = i + from.size() <= text.size();
-        for (size_t k = 0; match && k < from.size(); ++k) match = LowerAscii(text[i + k]) == LowerAscii(from[k]);
-        if (match) {
+        if (qf::StartsWithCaseBlind(std::string_view(text).substr(i), from)) {
             out += to;
             i += from.size();
         } else {

@@ -12,6 +12,7 @@
 #include "engine/Core/Helpers.h"
 #include "engine/Core/HtmlLog.h"
 #include "qf_files.h"
+#include "qf_text.h"
 
 // ---------------------------------------------------------------- save folder
 
@@ -85,17 +86,6 @@ namespace {
 
 typedef std::vector<std::pair<std::string, std::string>> Values;
 typedef std::vector<std::pair<std::string, Values>> Store;
-
-bool SameCaseBlind(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        int x = (unsigned char)a[i], y = (unsigned char)b[i];
-        if (x >= 'A' && x <= 'Z') x += 32;
-        if (y >= 'A' && y <= 'Z') y += 32;
-        if (x != y) return false;
-    }
-    return true;
-}
 
 std::string Escape(const std::string& s, bool name) {
     std::string out;
@@ -178,7 +168,7 @@ CRegistryKey::CRegistryKey(const std::string& subKey, const std::string& folder)
     m_open = true;
     m_created = true;
     for (const auto& section : store)
-        if (SameCaseBlind(section.first, m_path)) m_created = false;
+        if (qf::EqualsCaseBlind(section.first, m_path)) m_created = false;
 }
 
 CRegistryKey::~CRegistryKey() = default;
@@ -189,14 +179,14 @@ bool CRegistryKey::SetString(const std::string& text, const std::string& valueNa
     if (!LoadStore(m_file, store)) return false;
     Values* values = nullptr;
     for (auto& section : store)
-        if (SameCaseBlind(section.first, m_path)) values = &section.second;
+        if (qf::EqualsCaseBlind(section.first, m_path)) values = &section.second;
     if (!values) {
         store.emplace_back(m_path, Values());
         values = &store.back().second;
     }
     bool set = false;
     for (auto& v : *values)
-        if (SameCaseBlind(v.first, valueName)) {
+        if (qf::EqualsCaseBlind(v.first, valueName)) {
             v.second = text;
             set = true;
         }
@@ -214,9 +204,9 @@ bool CRegistryKey::GetString(const std::string& valueName, std::string& text) co
     Store store;
     if (!LoadStore(m_file, store)) return false;
     for (const auto& section : store) {
-        if (!SameCaseBlind(section.first, m_path)) continue;
+        if (!qf::EqualsCaseBlind(section.first, m_path)) continue;
         for (const auto& v : section.second)
-            if (SameCaseBlind(v.first, valueName)) {
+            if (qf::EqualsCaseBlind(v.first, valueName)) {
                 text = v.second;
                 return true;
             }

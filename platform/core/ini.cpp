@@ -14,6 +14,7 @@
 #include "core/c_locale.h"
 #include "core/hge_impl.h"
 #include "qf_files.h"
+#include "qf_text.h"
 
 namespace {
 
@@ -39,17 +40,6 @@ std::string_view Trim(std::string_view s) {
     while (!s.empty() && (IsBlank(s.front()) || s.front() == '\r')) s.remove_prefix(1);
     while (!s.empty() && (IsBlank(s.back()) || s.back() == '\r')) s.remove_suffix(1);
     return s;
-}
-
-bool EqualCaseBlind(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        int x = (unsigned char)a[i], y = (unsigned char)b[i];
-        if (x >= 'A' && x <= 'Z') x += 32;
-        if (y >= 'A' && y <= 'Z') y += 32;
-        if (x != y) return false;
-    }
-    return true;
 }
 
 // Brings the cached text up to date with the file. Called with g_iniLock held.
@@ -147,7 +137,7 @@ Found Find(const std::string& text, std::string_view section, std::string_view k
         std::string_view name;
         if (SectionName(s, name)) {
             if (inSection) break;  // only the first section of the name counts
-            if (EqualCaseBlind(name, section)) {
+            if (qf::EqualsCaseBlind(name, section)) {
                 inSection = true;
                 f.section = true;
                 f.sectionEnd = line.next;
@@ -157,7 +147,7 @@ Found Find(const std::string& text, std::string_view section, std::string_view k
         if (!inSection) continue;
         if (!Trim(s).empty()) f.sectionEnd = line.next;
         std::string_view k, v;
-        if (!f.key && KeyValue(s, k, v) && EqualCaseBlind(k, key)) {
+        if (!f.key && KeyValue(s, k, v) && qf::EqualsCaseBlind(k, key)) {
             f.key = true;
             f.keyLine = line;
             f.keyName = k;
@@ -214,7 +204,7 @@ static bool IniWrite(const std::string& file, const char* section, const char* n
                     end = line.begin;
                     break;
                 }
-                if (EqualCaseBlind(n, Trim(section))) {
+                if (qf::EqualsCaseBlind(n, Trim(section))) {
                     in = true;
                     start = line.begin;
                 }

@@ -13,6 +13,7 @@
 #include <unordered_map>
 
 #include "qf_hooks.h"
+#include "qf_text.h"
 
 namespace qf {
 namespace {
@@ -20,15 +21,6 @@ namespace {
 std::mutex g_cacheLock;
 // folder path (as resolved) -> its entry names
 std::unordered_map<std::string, std::vector<std::string>> g_dirCache;
-
-int LowerAscii(int c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
-
-bool EqualCaseBlind(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (LowerAscii((unsigned char)a[i]) != LowerAscii((unsigned char)b[i])) return false;
-    return true;
-}
 
 bool Exists(const std::string& p) {
     struct stat st;
@@ -57,7 +49,7 @@ bool FindEntry(const std::string& dir, const std::string& name, std::string& fou
             it = g_dirCache.insert_or_assign(dir, ReadEntries(dir)).first;
         }
         for (const std::string& e : it->second) {
-            if (EqualCaseBlind(e, name)) {
+            if (EqualsCaseBlind(e, name)) {
                 found = e;
                 return true;
             }
@@ -144,7 +136,7 @@ long long FileSize(const std::string& path) {
 bool LessCaseBlind(const std::string& a, const std::string& b) {
     size_t n = std::min(a.size(), b.size());
     for (size_t i = 0; i < n; ++i) {
-        int ca = LowerAscii((unsigned char)a[i]), cb = LowerAscii((unsigned char)b[i]);
+        const int ca = (unsigned char)LowerAscii(a[i]), cb = (unsigned char)LowerAscii(b[i]);
         if (ca != cb) return ca < cb;
     }
     if (a.size() != b.size()) return a.size() < b.size();

@@ -5,6 +5,7 @@
 
 #include "core/hge_impl.h"
 #include "qf_files.h"
+#include "qf_text.h"
 
 namespace {
 
@@ -14,8 +15,6 @@ std::string MakeGamePath(const char* filename) {
     if (!name.empty() && name[0] == '/') return name;
     return qf::GameFolder() + name;
 }
-
-int Lower(int c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
 
 // Windows wildcard match, case-blind: '*' any run, '?' one character; "*.*" matches
 // every name, with or without a dot.
@@ -27,7 +26,7 @@ bool WildcardMatch(const char* pat, const char* name) {
         if (*pat == '*') {
             starPat = ++pat;
             starName = name;
-        } else if (*pat == '?' || (*pat && Lower((unsigned char)*pat) == Lower((unsigned char)*name))) {
+        } else if (*pat == '?' || (*pat && qf::LowerAscii(*pat) == qf::LowerAscii(*name))) {
             ++pat;
             ++name;
         } else if (starPat) {

@@ -9,6 +9,7 @@
 #include "gl/image_decode.h"
 #include "qf_files.h"
 #include "qf_hooks.h"
+#include "qf_text.h"
 
 namespace qfgl {
 
@@ -76,21 +77,6 @@ bool GfxDevice::Impl::ReadPixels(GLuint fbo, int w, int h, DWORD* out) {
     return glGetError() == GL_NO_ERROR;
 }
 
-namespace {
-
-bool EndsWithCaseBlind(const std::string& s, const char* tail) {
-    const size_t n = std::char_traits<char>::length(tail);
-    if (s.size() < n) return false;
-    for (size_t i = 0; i < n; ++i) {
-        char a = s[s.size() - n + i], b = tail[i];
-        if (a >= 'A' && a <= 'Z') a = char(a - 'A' + 'a');
-        if (a != b) return false;
-    }
-    return true;
-}
-
-}  // namespace
-
 void GfxDevice::Impl::TakeShots() {
     const qf::TestHooks& hooks = qf::Hooks();
     if (hooks.shots.empty() || !owner) return;
@@ -138,8 +124,8 @@ bool GfxDevice::Snapshot(const char* filename) {
     int w = 0, h = 0;
     if (!ReadLogicalPicture(pixels, w, h)) return false;
     std::string data;
-    const bool encoded = EndsWithCaseBlind(path, ".bmp") ? qfimg::EncodeBmp(pixels.data(), w, h, data)
-                                                         : qfimg::EncodePng(pixels.data(), w, h, data);
+    const bool encoded = qf::EndsWithCaseBlind(path, ".bmp") ? qfimg::EncodeBmp(pixels.data(), w, h, data)
+                                                             : qfimg::EncodePng(pixels.data(), w, h, data);
     std::string error;
     if (!encoded || !qf::WriteFileAtomic(path, data, &error, true)) {
         if (d.owner) d.owner->LogText("Can't write snapshot " + path + (error.empty() ? "" : ": " + error));

@@ -1,12 +1,12 @@
 #include "helpers/resource_script.h"
 
 #include <charconv>
-#include <cstring>
 #include <set>
 #include <unordered_map>
 
 #include "hgeanim.h"
 #include "hgeresource.h"
+#include "qf_text.h"
 
 namespace qfres {
 
@@ -30,16 +30,6 @@ const TypeName kTypes[] = {
 bool Kept(int type) {
     return type == RES_TEXTURE || type == RES_SPRITE || type == RES_ANIMATION || type == RES_FONT ||
            type == RES_PARTICLE || type == RES_STRTABLE || type == RES_RESOURCE;
-}
-
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
-
-bool EqualCaseBlind(const std::string& a, const char* b) {
-    size_t n = std::strlen(b);
-    if (a.size() != n) return false;
-    for (size_t i = 0; i < n; ++i)
-        if (Lower(a[i]) != Lower(b[i])) return false;
-    return true;
 }
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
@@ -111,11 +101,11 @@ bool ParseInt(const std::string& text, int& out) {
 
 bool ParseBool(const std::string& text, bool& out) {
     std::string s = Trim(text);
-    if (EqualCaseBlind(s, "true") || s == "1" || EqualCaseBlind(s, "yes")) {
+    if (qf::EqualsCaseBlind(s, "true") || s == "1" || qf::EqualsCaseBlind(s, "yes")) {
         out = true;
         return true;
     }
-    if (EqualCaseBlind(s, "false") || s == "0" || EqualCaseBlind(s, "no")) {
+    if (qf::EqualsCaseBlind(s, "false") || s == "0" || qf::EqualsCaseBlind(s, "no")) {
         out = false;
         return true;
     }
@@ -153,12 +143,12 @@ bool ParseBlend(const std::string& text, int& out) {
     }
     int blend = BLEND_DEFAULT;
     for (const std::string& w : SplitList(text)) {
-        if (EqualCaseBlind(w, "COLORMUL")) blend &= ~BLEND_COLORADD;
-        else if (EqualCaseBlind(w, "COLORADD")) blend |= BLEND_COLORADD;
-        else if (EqualCaseBlind(w, "ALPHABLEND")) blend |= BLEND_ALPHABLEND;
-        else if (EqualCaseBlind(w, "ALPHAADD")) blend &= ~BLEND_ALPHABLEND;
-        else if (EqualCaseBlind(w, "ZWRITE")) blend |= BLEND_ZWRITE;
-        else if (EqualCaseBlind(w, "NOZWRITE")) blend &= ~BLEND_ZWRITE;
+        if (qf::EqualsCaseBlind(w, "COLORMUL")) blend &= ~BLEND_COLORADD;
+        else if (qf::EqualsCaseBlind(w, "COLORADD")) blend |= BLEND_COLORADD;
+        else if (qf::EqualsCaseBlind(w, "ALPHABLEND")) blend |= BLEND_ALPHABLEND;
+        else if (qf::EqualsCaseBlind(w, "ALPHAADD")) blend &= ~BLEND_ALPHABLEND;
+        else if (qf::EqualsCaseBlind(w, "ZWRITE")) blend |= BLEND_ZWRITE;
+        else if (qf::EqualsCaseBlind(w, "NOZWRITE")) blend &= ~BLEND_ZWRITE;
         else return false;
     }
     out = blend;
@@ -173,12 +163,12 @@ bool ParseMode(const std::string& text, int& out) {
     }
     int mode = HGEANIM_FWD | HGEANIM_LOOP;
     for (const std::string& w : SplitList(text)) {
-        if (EqualCaseBlind(w, "FORWARD")) mode &= ~HGEANIM_REV;
-        else if (EqualCaseBlind(w, "REVERSE")) mode |= HGEANIM_REV;
-        else if (EqualCaseBlind(w, "PINGPONG")) mode |= HGEANIM_PINGPONG;
-        else if (EqualCaseBlind(w, "NOPINGPONG")) mode &= ~HGEANIM_PINGPONG;
-        else if (EqualCaseBlind(w, "LOOP")) mode |= HGEANIM_LOOP;
-        else if (EqualCaseBlind(w, "NOLOOP")) mode &= ~HGEANIM_LOOP;
+        if (qf::EqualsCaseBlind(w, "FORWARD")) mode &= ~HGEANIM_REV;
+        else if (qf::EqualsCaseBlind(w, "REVERSE")) mode |= HGEANIM_REV;
+        else if (qf::EqualsCaseBlind(w, "PINGPONG")) mode |= HGEANIM_PINGPONG;
+        else if (qf::EqualsCaseBlind(w, "NOPINGPONG")) mode &= ~HGEANIM_PINGPONG;
+        else if (qf::EqualsCaseBlind(w, "LOOP")) mode |= HGEANIM_LOOP;
+        else if (qf::EqualsCaseBlind(w, "NOLOOP")) mode &= ~HGEANIM_LOOP;
         else return false;
     }
     out = mode;
@@ -206,26 +196,25 @@ bool HasKey(int type, const std::string& key) {
                                         "blendmode", "scale",    "proportion", "rotation"};
     auto in = [&key](const char* const* list, size_t n) {
         for (size_t i = 0; i < n; ++i)
-            if (EqualCaseBlind(key, list[i])) return true;
+            if (qf::EqualsCaseBlind(key, list[i])) return true;
         return false;
     };
-    if (EqualCaseBlind(key, "resgroup")) return true;
+    if (qf::EqualsCaseBlind(key, "resgroup")) return true;
     switch (type) {
-        case RES_TEXTURE: return EqualCaseBlind(key, "filename") || EqualCaseBlind(key, "mipmap");
+        case RES_TEXTURE: return qf::EqualsCaseBlind(key, "filename") || qf::EqualsCaseBlind(key, "mipmap");
         case RES_SPRITE: return in(kSprite, 7);
         case RES_ANIMATION: return in(kSprite, 7) || in(kAnim, 3);
         case RES_FONT: return in(kFont, 9);
-        case RES_PARTICLE: return EqualCaseBlind(key, "filename") || EqualCaseBlind(key, "sprite");
+        case RES_PARTICLE: return qf::EqualsCaseBlind(key, "filename") || qf::EqualsCaseBlind(key, "sprite");
         case RES_STRTABLE:
-        case RES_RESOURCE: return EqualCaseBlind(key, "filename");
+        case RES_RESOURCE: return qf::EqualsCaseBlind(key, "filename");
         default: return true;  // ignored types: anything goes
     }
 }
 
 KeyResult ApplyKey(ResBlock& b, const std::string& keyIn, const std::string& raw) {
     if (!HasKey(b.type, keyIn)) return KeyResult::Unknown;
-    std::string key;
-    for (char c : keyIn) key += Lower(c);
+    const std::string key = qf::LowerAscii(keyIn);
     const std::string value = Trim(raw);
     bool ok = true;
     if (key == "resgroup") ok = ParseInt(value, b.resgroup);
@@ -330,7 +319,7 @@ public:
                 if (state == SkipBody) {
                     std::string word, rest;
                     FirstWord(line, word, rest);
-                    if (IsKeyLine(rest) || (ResourceTypeFromName(word) < 0 && !EqualCaseBlind(word, "Include"))) {
+                    if (IsKeyLine(rest) || (ResourceTypeFromName(word) < 0 && !qf::EqualsCaseBlind(word, "Include"))) {
                         line.clear();
                         continue;
                     }
@@ -347,7 +336,8 @@ public:
                     if (eq == std::string::npos) {
                         std::string word, rest;
                         FirstWord(line, word, rest);
-                        if ((ResourceTypeFromName(word) >= 0 || EqualCaseBlind(word, "Include")) && !IsKeyLine(rest)) {
+                        if ((ResourceTypeFromName(word) >= 0 || qf::EqualsCaseBlind(word, "Include")) &&
+                            !IsKeyLine(rest)) {
                             Log(fileName, lineNo, header + " has no closing '}'; block skipped");
                             keep = false;
                             state = Top;
@@ -387,7 +377,7 @@ public:
                 // Top level.
                 std::string word, rest;
                 FirstWord(line, word, rest);
-                if (EqualCaseBlind(word, "Include") && !IsKeyLine(rest)) {
+                if (qf::EqualsCaseBlind(word, "Include") && !IsKeyLine(rest)) {
                     Include(fileName, lineNo, Unquote(Trim(StripComment(rest))), depth);
                     line.clear();
                     continue;
@@ -521,7 +511,7 @@ private:
 
 int ResourceTypeFromName(const std::string& word) {
     for (const TypeName& t : kTypes)
-        if (EqualCaseBlind(word, t.word)) return t.type;
+        if (qf::EqualsCaseBlind(word, t.word)) return t.type;
     return -1;
 }
 

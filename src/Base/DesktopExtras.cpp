@@ -12,6 +12,7 @@
 #include "hge.h"
 #include "qf_files.h"
 #include "qf_os.h"
+#include "qf_text.h"
 
 namespace {
 
@@ -45,17 +46,6 @@ bool CheckName(const char* function, const std::string& name) {
 
 std::string GamePath(const std::string& name) {
     return qf::ResolvePath(qf::GameFolder() + qf::NormalizeSeparators(name));
-}
-
-bool EqualsCaseBlind(const std::string& a, const char* b) {
-    size_t i = 0;
-    for (; i < a.size() && b[i]; ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return i == a.size() && !b[i];
 }
 
 // file:// and the path with everything but unreserved characters and '/' escaped, so
@@ -273,7 +263,7 @@ void SetSystemScreenSaver(const std::string& name) {
     static const char kFn[] = "SetSystemScreenSaver";
     if (!CheckName(kFn, name)) return;
     const std::string path = GamePath(name);
-    if (EqualsCaseBlind(ExtractFileExtention(name), "exe")) {
+    if (qf::EqualsCaseBlind(ExtractFileExtention(name), "exe")) {
         CHtmlLog::Instance().Warning(std::string(kFn) + ": " + path +
                                      " is a Windows installer; it is not run on this system.");
         return;

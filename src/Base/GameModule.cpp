@@ -7,18 +7,13 @@
 #include "Tessel/Core/SplineKeys.h"
 #include "engine/Audio/AudioManager.h"
 #include "engine/Core/Engine.h"
+#include "qf_text.h"
 
 namespace {
 
 QuorFramework::AudioManager* Audio() {
     QuorFramework::CEngine* engine = QuorFramework::CEngine::Instance();
     return engine ? engine->GetAudioManager() : nullptr;
-}
-
-std::string AsciiLower(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    return text;
 }
 
 bool EndsWith(const std::string& text, const std::string& tail) {
@@ -29,7 +24,7 @@ bool EndsWith(const std::string& text, const std::string& tail) {
 
 Tessel::CResourceManager::TexturePtr GetGameTexture(const std::string& name) {
     Tessel::CResourceManager& cache = Tessel::CResourceManager::GetInstance();
-    const std::string lower = AsciiLower(name);
+    const std::string lower = qf::LowerAscii(name);
     Tessel::CResourceManager::TexturePtr texture = cache.GetTexture(lower);
     if (texture.Get() == 0 && EndsWith(lower, ".png"))
         texture = cache.GetTexture(lower.substr(0, lower.size() - 4) + ".dds");

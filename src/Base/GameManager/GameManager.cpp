@@ -12,6 +12,7 @@
 #include "engine/Audio/AudioManager.h"
 #include "engine/Core/HtmlLog.h"
 #include "qf_files.h"
+#include "qf_text.h"
 #include "xml/SavingText.h"
 
 using Tessel::SPlayer;
@@ -34,15 +35,6 @@ ElementPtr LastChildNamed(const XMLDocument::XMLElement& parent, const std::stri
     for (const ElementPtr& c : parent.GetChildren())
         if (c && c->GetName() == name) found = c;
     return found;
-}
-
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
-
-bool EqualCaseBlind(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-    return true;
 }
 
 bool EndsWith(const std::string& s, const std::string& end) {
@@ -261,7 +253,7 @@ bool CGameManager::IsValidPlayerName(const std::string& name) {
 
 SPlayer* CGameManager::GetPlayer(const std::string& name) const {
     for (SPlayer* record : m_players)
-        if (EqualCaseBlind(record->name, name)) return record;
+        if (qf::EqualsCaseBlind(record->name, name)) return record;
     return nullptr;
 }
 
