@@ -5,6 +5,7 @@
 
 #include "gl/image_decode.h"
 #include "gl/image_util.h"
+#include "qf_image.h"
 
 namespace qfimg {
 namespace {
@@ -259,3 +260,7 @@ bool EncodeBmp(const uint32_t* pixels, int width, int height, std::string& out) 
 }
 
 }  // namespace qfimg
+
+bool qf::EncodeBmp(const uint32_t* pixels, int width, int height, std::string& out) {
+    return qfimg::EncodeBmp(pixels, width, height, out);
+}

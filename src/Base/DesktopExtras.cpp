@@ -1,6 +1,5 @@
 #include "src/Base/DesktopExtras.h"
 
-#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #include "engine/Core/HtmlLog.h"
 #include "hge.h"
 #include "qf_files.h"
+#include "qf_image.h"
 #include "qf_os.h"
 #include "qf_text.h"
 
@@ -103,43 +103,6 @@ void SetWallpaperFile(const std::string& name) {
         return;
     }
     ApplyWallpaper(path);
-}
-
-void PutLE(std::string& out, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out += char((value >> (8 * i)) & 0xFF);
-}
-
-// A 24-bit bottom-up BMP (every desktop reads it); alpha is dropped.
-std::string EncodeBmp(const DWORD* pixels, int width, int height, int pitch) {
-    const uint32_t rowBytes = (uint32_t(width) * 3 + 3) & ~3u;
-    const uint32_t imageBytes = rowBytes * uint32_t(height);
-    std::string out;
-    out.reserve(54 + imageBytes);
-    out += "BM";
-    PutLE(out, 54 + imageBytes, 4);
-    PutLE(out, 0, 4);
-    PutLE(out, 54, 4);
-    PutLE(out, 40, 4);
-    PutLE(out, uint32_t(width), 4);
-    PutLE(out, uint32_t(height), 4);
-    PutLE(out, 1, 2);
-    PutLE(out, 24, 2);
-    PutLE(out, 0, 4);  // BI_RGB
-    PutLE(out, imageBytes, 4);
-    PutLE(out, 2835, 4);  // 72 dpi
-    PutLE(out, 2835, 4);
-    PutLE(out, 0, 4);
-    PutLE(out, 0, 4);
-    for (int y = height - 1; y >= 0; --y) {
-        const DWORD* row = pixels + size_t(y) * size_t(pitch);
-        for (int x = 0; x < width; ++x) {
-            out += char(row[x] & 0xFF);
-            out += char((row[x] >> 8) & 0xFF);
-            out += char((row[x] >> 16) & 0xFF);
-        }
-        out.append(rowBytes - uint32_t(width) * 3, '\0');
-    }
-    return out;
 }
 
 std::string TrimmedTrailingSlashes(std::string path) {
@@ -243,9 +206,15 @@ bool SetSystemWallpaper(const std::string& pictureFor4x3, const std::string& pic
                                      " could not be loaded; the wallpaper is unchanged.");
         return false;
     }
-    const std::string bmp = EncodeBmp(pixels, width, height, width);
+    std::string bmp;
+    const bool encoded = qf::EncodeBmp(pixels, width, height, bmp);
     hge->Texture_Unlock(tex);
     hge->Texture_Free(tex);
+    if (!encoded) {
+        CHtmlLog::Instance().Warning(std::string(kWallpaperFn) + ": the picture " + path +
+                                     " is too large for a wallpaper; the wallpaper is unchanged.");
+        return false;
+    }
 
     const std::string target = qf::ResolvePath(folder + ExtractFileName(name) + ".bmp");
     std::string error;
