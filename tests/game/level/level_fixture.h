@@ -24,6 +24,8 @@ namespace qflevel {
 
 using qfapp::TempDir;
 using qfapp::TestApp;
+using qfscript::Emit;
+using qfscript::RunScript;
 using qfscript::ScriptApp;
 using qfscript::ScriptRun;
 
@@ -154,6 +156,18 @@ inline ScriptApp LevelApp(const std::string& script, int frames, const std::stri
     app.setup = &InstallFactory;
     app.script = std::string(kLevelStart) + script;
     return app;
+}
+
+// The lines that start with "<frame> <word>" (any frame).
+inline std::vector<std::string> LinesOf(const ScriptRun& run, const std::string& word) {
+    std::vector<std::string> kept;
+    for (const std::string& line : run.lines) {
+        const size_t space = line.find(' ');
+        if (space != std::string::npos && line.compare(space + 1, word.size(), word) == 0 &&
+            (line.size() == space + 1 + word.size() || line[space + 1 + word.size()] == ' '))
+            kept.push_back(line);
+    }
+    return kept;
 }
 
 // The lines of a run that are not console lines the test did not ask for.

@@ -11,15 +11,9 @@
 #include "kit/entities/particle_file_fixture.h"
 #include "level_fixture.h"
 
-using qflevel::LevelApp;
-using qflevel::Picture;
-using qflevel::TempDir;
-using qfscript::Emit;
-using qfscript::RunScript;
-using qfscript::ScriptApp;
-using qfscript::ScriptRun;
-
 namespace {
+
+using namespace qflevel;
 
 class LevelScreen : public ::testing::Test {
 protected:

@@ -12,15 +12,9 @@
 #include "src/Screens/Level/PlayField/GameObject.h"
 #include "src/Screens/Level/PlayField/PlayField.h"
 
-using qflevel::LevelApp;
-using qflevel::Picture;
-using qflevel::TempDir;
-using qfscript::Emit;
-using qfscript::RunScript;
-using qfscript::ScriptApp;
-using qfscript::ScriptRun;
-
 namespace {
+
+using namespace qflevel;
 
 CPlayField* Field() {
     QuorFramework::CEntity* level = qfscript::Manager()->FindEntity("TestLevel");

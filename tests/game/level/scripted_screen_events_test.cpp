@@ -12,15 +12,9 @@
 #include "scripted_screen_fixture.h"
 #include "src/Screens/Level/ScriptedGameScreen.h"
 
-using qflevel::Picture;
-using qflevel::TempDir;
-using qfscreen::ScreenApp;
-using qfscript::Emit;
-using qfscript::RunScript;
-using qfscript::ScriptApp;
-using qfscript::ScriptRun;
-
 namespace {
+
+using namespace qfscreen;
 
 const char kMakeScreen[] = R"LUA(
 SCREEN = CreateScriptedScreen("data/Scripts/closeup.lua", "CloseUp")
