@@ -23,14 +23,6 @@ function Make(name, picture, x, y, z, degrees, scale)
 end
 )LUA";
 
-// The lines that are not "<frame> OnUpdate 0.25".
-std::vector<std::string> Events(const ScriptRun& run) {
-    std::vector<std::string> kept;
-    for (const std::string& line : run.lines)
-        if (line.find(" OnUpdate ") == std::string::npos) kept.push_back(line);
-    return kept;
-}
-
 TEST(ScriptedScreenMouse, TheObjectHearsTheFrameThenTheMouseOverItsObjects) {
     TempDir dir;
     qfscreen::WriteScreenFolder(dir, {Picture{"square.png"}});
