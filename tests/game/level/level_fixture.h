@@ -12,11 +12,14 @@
 // Objects are written by their name, vectors as "(x,y)", numbers with %g, nil as "nil".
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "app_child.h"
+#include "kit/entities/particle_file_fixture.h"
 #include "script_app.h"
 #include "src/Base/Factory.h"
 
@@ -156,6 +159,24 @@ inline ScriptApp LevelApp(const std::string& script, int frames, const std::stri
     app.setup = &InstallFactory;
     app.script = std::string(kLevelStart) + script;
     return app;
+}
+
+// A test with the game folder of its own, "square.png" (40 x 40, white) its one picture.
+class SquareLevel : public ::testing::Test {
+protected:
+    void SetUp() override { WriteLevelFolder(dir, {Picture{"square.png"}}); }
+    TempDir dir;
+};
+
+// The trail of a found object's flight: its particle file, and the resource script's
+// sprite it draws with.
+const char kTrailResources[] =
+    "Texture trail\n{\n filename=trail.png\n}\n"
+    "Sprite ZoneHighlightParticle\n{\n texture=trail\n rect=0,0,4,4\n hotspot=2,2\n}\n";
+
+inline void WriteTrail(const TempDir& dir) {
+    qfapp::WritePng(dir / "trail.png", 4, 4, 0xFFFFFFFF);
+    qfapp::WriteAll(dir / "data/ParticleSystem/ObjectMoveTail.psi", qfparticles::PsiBytes(qfparticles::PsiSettings()));
 }
 
 // The lines that start with "<frame> <word>" (any frame).

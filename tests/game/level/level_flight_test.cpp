@@ -14,7 +14,6 @@
 #include "Tessel/AppKit/Entities/TextEntity.h"
 #include "Tessel/Core/ScriptManager.h"
 #include "engine/Effectors/AnimationEffector.h"
-#include "kit/entities/particle_file_fixture.h"
 #include "level_fixture.h"
 #include "src/Screens/Level/LevelScreen.h"
 #include "src/Screens/Level/Panel.h"
@@ -84,22 +83,17 @@ end
 StartTestLevel()
 )LUA";
 
-class LevelFlight : public ::testing::Test {
+class LevelFlight : public SquareLevel {
 protected:
     void SetUp() override {
-        qflevel::WriteLevelFolder(dir, {Picture{"square.png"}});
-        qfapp::WritePng(dir / "trail.png", 4, 4, 0xFFFFFFFF);
-        qfparticles::PsiSettings psi;
-        qfapp::WriteAll(dir / "data/ParticleSystem/ObjectMoveTail.psi", qfparticles::PsiBytes(psi));
+        SquareLevel::SetUp();
+        WriteTrail(dir);
     }
     ScriptApp App(const std::string& script, int frames) {
         ScriptApp app = LevelApp(kLevel + script, frames);
-        app.resources =
-            "Texture trail\n{\n filename=trail.png\n}\n"
-            "Sprite ZoneHighlightParticle\n{\n texture=trail\n rect=0,0,4,4\n hotspot=2,2\n}\n";
+        app.resources = kTrailResources;
         return app;
     }
-    TempDir dir;
 };
 
 // What "<frame> state ..." says, "" when the frame wrote none.

@@ -28,11 +28,7 @@ int Count(const std::string& text, const std::string& what) {
     return n;
 }
 
-class PlayFieldObjects : public ::testing::Test {
-protected:
-    void SetUp() override { qflevel::WriteLevelFolder(dir, {Picture{"square.png"}}); }
-    TempDir dir;
-};
+using PlayFieldObjects = SquareLevel;
 
 TEST_F(PlayFieldObjects, ADuplicateNameGivesTheExistingObjectUnchangedAndOneErrorRow) {
     const char script[] = R"LUA(
