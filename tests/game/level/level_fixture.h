@@ -20,6 +20,7 @@
 
 #include "app_child.h"
 #include "kit/entities/particle_file_fixture.h"
+#include "png_files.h"
 #include "script_app.h"
 #include "src/Base/Factory.h"
 
@@ -177,6 +178,20 @@ const char kTrailResources[] =
 inline void WriteTrail(const TempDir& dir) {
     qfapp::WritePng(dir / "trail.png", 4, 4, 0xFFFFFFFF);
     qfapp::WriteAll(dir / "data/ParticleSystem/ObjectMoveTail.psi", qfparticles::PsiBytes(qfparticles::PsiSettings()));
+}
+
+// For the real program's "GameInit.lua": the frame counter and "At" of the in-process
+// runs, with "Emit" printing its line.
+inline std::string ProgramFrames() {
+    return std::string(qfscript::kScriptPrelude) + "function Emit(line) print(line) io.stdout:flush() end\n";
+}
+
+// The colour (0xRRGGBB) at (x, y) of a 1024 x 768 picture the program wrote, 0xDEADBEEF
+// when there is none.
+inline uint32_t ShotPixel(const std::string& path, int x, int y) {
+    int w = 0, h = 0;
+    const std::vector<uint32_t> px = qfsupport::ReadPng(path, w, h);
+    return w == 1024 && h == 768 ? px[size_t(y) * 1024 + size_t(x)] & 0x00FFFFFF : 0xDEADBEEF;
 }
 
 // The lines that start with "<frame> <word>" (any frame).
