@@ -61,8 +61,9 @@ TEST(RegistrationOrderTest, AllRowsRunOnceInOrderBeforeTheFirstScriptLine) {
             EXPECT_TRUE(defined) << "row " << row.rank << " (" << row.id << ") did not define " << FirstName(row);
         } else {
             ++missing;
-            if (!builtNames.count(FirstName(row)))
+            if (!builtNames.count(FirstName(row))) {
                 EXPECT_FALSE(defined) << FirstName(row) << " is defined, but row " << row.rank << " was never queued";
+            }
         }
     }
     std::cout << "Lua registration rows (" << (50 - missing) << " built, " << missing << " missing):\n" << table.str();
