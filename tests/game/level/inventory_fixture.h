@@ -23,8 +23,10 @@
 
 namespace qfinventory {
 
+using qflevel::LinesOf;
 using qflevel::Picture;
 using qflevel::TempDir;
+using qfscript::RunScript;
 using qfscript::ScriptApp;
 using qfscript::ScriptRun;
 
@@ -129,18 +131,6 @@ inline Pos PosAt(const ScriptRun& run, int frame, const std::string& label) {
         }
     }
     return p;
-}
-
-// The lines that start with "<frame> <word>" (any frame).
-inline std::vector<std::string> LinesOf(const ScriptRun& run, const std::string& word) {
-    std::vector<std::string> kept;
-    for (const std::string& line : run.lines) {
-        const size_t space = line.find(' ');
-        if (space != std::string::npos && line.compare(space + 1, word.size(), word) == 0 &&
-            (line.size() == space + 1 + word.size() || line[space + 1 + word.size()] == ' '))
-            kept.push_back(line);
-    }
-    return kept;
 }
 
 }  // namespace qfinventory

@@ -12,18 +12,9 @@
 
 #include "inventory_fixture.h"
 
-using qfinventory::InventoryApp;
-using qfinventory::LinesOf;
-using qfinventory::Pos;
-using qfinventory::PosAt;
-using qfinventory::SlotOnScreen;
-using qflevel::Picture;
-using qflevel::TempDir;
-using qfscript::RunScript;
-using qfscript::ScriptApp;
-using qfscript::ScriptRun;
-
 namespace {
+
+using namespace qfinventory;
 
 constexpr uint32_t kHammer = 0xFFFF2020, kSaw = 0xFF2020FF, kSawIcon = 0xFFFFFF20, kChisel = 0xFF20FF20;
 
@@ -53,9 +44,12 @@ function State(name, object)
 end
 )LUA";
 
-std::vector<Picture> BenchPictures() {
-    return {Picture{"hammer.png", 12, 12, kHammer}, Picture{"saw.png", 12, 12, kSaw},
-            Picture{"chisel.png", 12, 12, kChisel}, Picture{"sawIcon.png", 12, 12, kSawIcon}};
+// The bench's game folder, and its level followed by the test's script.
+ScriptApp Bench(const TempDir& dir, const std::string& script, int frames) {
+    qfinventory::WriteInventoryFolder(
+        dir, {Picture{"hammer.png", 12, 12, kHammer}, Picture{"saw.png", 12, 12, kSaw},
+              Picture{"chisel.png", 12, 12, kChisel}, Picture{"sawIcon.png", 12, 12, kSawIcon}});
+    return InventoryApp(kBench + script, frames);
 }
 
 void Slot(int i, double* x, double* y) { SlotOnScreen(i, qfinventory::kAnchorX, qfinventory::kAnchorY, 0, x, y); }
@@ -79,17 +73,16 @@ void ExpectInSlot(const Pos& p, int i) {
 
 TEST(InventoryFlight, ASecondFlightOfTheSameToolCallsTheFirstOff) {
     TempDir dir;
-    qfinventory::WriteInventoryFolder(dir, BenchPictures());
     // A one-second flight home from (600, 300), and after a quarter of it a flight of
     // 0.25 s: the second ends at frame 14, the first would have gone on to frame 22.
-    ScriptApp app = InventoryApp(std::string(kBench) + R"LUA(
+    ScriptApp app = Bench(dir, R"LUA(
 During(4, function() TakeOut("hammer", 600, 300) end)
 During(5, function() INVENTORY:MoveToolToFreeSlot("hammer", 1.0) end)
 During(9, function() INVENTORY:MoveToolToFreeSlot("hammer", 0.25) end)
 function EveryFrame(f) if f >= 5 then State("hammer", Tool("hammer")) end end
 StartTestLevel()
 )LUA",
-                                 26);
+                          26);
     app.shots = {26};
     ScriptRun run = RunScript(dir, app);
     ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -112,15 +105,14 @@ StartTestLevel()
 
 TEST(InventoryFlight, RemovingAToolInFlightLeavesItWhereItIsAndForgetsIt) {
     TempDir dir;
-    qfinventory::WriteInventoryFolder(dir, BenchPictures());
-    ScriptApp app = InventoryApp(std::string(kBench) + R"LUA(
+    ScriptApp app = Bench(dir, R"LUA(
 During(4, function() TakeOut("saw", 600, 300) end)
 During(5, function() INVENTORY:MoveToolToFreeSlot("saw", 1.0) end)
 During(9, function() INVENTORY:RemoveTool("saw") end)
 function EveryFrame(f) if f >= 5 then State("saw", play_field:GetObject("saw")) end end
 StartTestLevel()
 )LUA",
-                                 26);
+                          26);
     ScriptRun run = RunScript(dir, app);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(StateLine(run, 8, "saw"), "tools 2 moving true locked true parent -");
@@ -140,11 +132,10 @@ StartTestLevel()
 
 TEST(InventoryFlight, AToolInFlightThatMovesDownASlotRestsThere) {
     TempDir dir;
-    qfinventory::WriteInventoryFolder(dir, BenchPictures());
     // The saw flies home to slot 1; the hammer in slot 0 goes meanwhile, so the saw jumps
     // into slot 0 at once and stays; the chisel found next takes slot 1. The script takes
     // the hammer's picture away, as a game does with a used-up tool.
-    ScriptApp app = InventoryApp(std::string(kBench) + R"LUA(
+    ScriptApp app = Bench(dir, R"LUA(
 During(4, function() TakeOut("saw", 600, 300) end)
 During(5, function() INVENTORY:MoveToolToFreeSlot("saw", 1.0) end)
 During(9, function()
@@ -160,7 +151,7 @@ function EveryFrame(f)
 end
 StartTestLevel()
 )LUA",
-                                 26);
+                          26);
     app.shots = {26};
     ScriptRun run = RunScript(dir, app);
     ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -231,8 +222,7 @@ end
     for (const PauseRoute& route : routes) {
         SCOPED_TRACE(route.name);
         TempDir dir;
-        qfinventory::WriteInventoryFolder(dir, BenchPictures());
-        ScriptApp app = InventoryApp(std::string(kBench) + flight + route.script + "StartTestLevel()\n", kFrames);
+        ScriptApp app = Bench(dir, std::string(flight) + route.script + "StartTestLevel()\n", kFrames);
         app.input = route.input;
         app.shots = {kShot};
         ScriptRun run = RunScript(dir, app);
@@ -302,11 +292,11 @@ end
 
 TEST(InventoryFade, TheBarFadesEveryToolOnceAndOnlyOnAChange) {
     TempDir dir;
-    qfinventory::WriteInventoryFolder(dir, BenchPictures());
     // Hidden at first: the hammer (no icon) and the saw's icon fade in over 0.5 s from
     // frame 4 (eight updates, 5 to 12); asking again at 8 changes nothing; hiding at once
     // at 14 takes effect as the fade starts.
-    ScriptApp app = InventoryApp(std::string("TOOLS_HIDDEN = true\n") + kBench + R"LUA(
+    ScriptApp app = Bench(dir, R"LUA(
+TOOLS_HIDDEN = true
 function BuildLevel(level)
   play_field:CreateObject("hammer", CreateAnimationByTextureName("hammer.png"), 500, 60, 1, 0, 1, 1)
   play_field:CreateObject("saw", CreateAnimationByTextureName("saw.png"), 540, 60, 1, 0, 1, 1)
@@ -327,7 +317,7 @@ function EveryFrame(f)
 end
 StartTestLevel()
 )LUA",
-                                 15);
+                          15);
     app.shots = {3, 8, 12, 15};
     ScriptRun run = RunScript(dir, app);
     ASSERT_EQ(run.exitCode, 0) << run.err;

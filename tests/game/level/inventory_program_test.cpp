@@ -13,22 +13,11 @@
 
 using qfgame::GameFolder;
 using qfgame::RunOptions;
+using qflevel::ShotPixel;
 
 namespace {
 
 constexpr uint32_t kHammer = 0xFF2020, kHammerIcon = 0x20FF20, kCrate = 0x806040;
-
-// The frame counter and "At" of the in-process runs, with print for "Emit".
-const char kFrames[] = R"LUA(
-frame = 1
-steps = {}
-function At(f, fn) steps[f] = fn end
-function OnFrame(f)
-  if steps[f] then steps[f]() end
-  frame = f + 1
-end
-function Emit(line) print(line) io.stdout:flush() end
-)LUA";
 
 const char kLevel[] = R"LUA(
 LOGGED = {OnToolFound = true, OnSetTool = true, OnToolApply = true, OnObjectMouseDown = true}
@@ -55,8 +44,9 @@ end
 function StartApplication() StartTestLevel() end
 )LUA";
 
-TEST(InventoryProgram, AToolIsTakenFromTheBarAppliedAndFliesHome) {
-    GameFolder game;
+// The test level with these tests' inventory script, the hammer's pictures and the
+// test's own script after the fixtures'.
+void WriteGame(const GameFolder& game, const std::string& script) {
     game.CopySampleFonts();
     game.Write("data/Scripts/screens/panel.lua", qflevel::kPanelScript);
     game.Write("data/Scripts/screens/inventory.lua", qfinventory::kInventoryScript);
@@ -64,9 +54,15 @@ TEST(InventoryProgram, AToolIsTakenFromTheBarAppliedAndFliesHome) {
     qfsupport::WriteSolidPng(game / "part.png", 8, 8, 0xFF808080);
     qfsupport::WriteSolidPng(game / "hammer.png", 12, 12, 0xFF000000 | kHammer);
     qfsupport::WriteSolidPng(game / "icon.png", 12, 12, 0xFF000000 | kHammerIcon);
+    qf::InvalidateDirectoryCache();
+    game.SetGameInit(qflevel::ProgramFrames() + qflevel::kLevelStart + qfinventory::kHelpers + script);
+}
+
+TEST(InventoryProgram, AToolIsTakenFromTheBarAppliedAndFliesHome) {
+    GameFolder game;
+    WriteGame(game, kLevel);
     qfsupport::WriteSolidPng(game / "crate.png", 40, 40, 0xFF000000 | kCrate);
     qf::InvalidateDirectoryCache();
-    game.SetGameInit(std::string(kFrames) + qflevel::kLevelStart + qfinventory::kHelpers + kLevel);
 
     RunOptions options;
     options.frames = 18;
@@ -88,22 +84,17 @@ TEST(InventoryProgram, AToolIsTakenFromTheBarAppliedAndFliesHome) {
     };
     EXPECT_EQ(qfsupport::Lines(run.out), want) << run.err;
 
-    auto pixel = [&](const std::string& shot, int x, int y) {
-        int w = 0, h = 0;
-        const std::vector<uint32_t> px = qfsupport::ReadPng(game / shot, w, h);
-        return w == 1024 && h == 768 ? px[size_t(y) * 1024 + size_t(x)] & 0x00FFFFFF : 0xDEADBEEF;
-    };
-    EXPECT_EQ(pixel("bar.png", 41, 469), kHammerIcon);
-    EXPECT_EQ(pixel("bar.png", 500, 60), 0u);
+    EXPECT_EQ(ShotPixel(game / "bar.png", 41, 469), kHammerIcon);
+    EXPECT_EQ(ShotPixel(game / "bar.png", 500, 60), 0u);
     // In hand, 40 px down and right of the mouse over the crate.
-    EXPECT_EQ(pixel("hand.png", 640, 340), kHammer);
-    EXPECT_EQ(pixel("hand.png", 600, 300), kCrate);
+    EXPECT_EQ(ShotPixel(game / "hand.png", 640, 340), kHammer);
+    EXPECT_EQ(ShotPixel(game / "hand.png", 600, 300), kCrate);
     // Half-way home: between (640, 340) and the slot's point (45, 473).
-    EXPECT_EQ(pixel("flight.png", 343, 407), kHammer);
-    EXPECT_EQ(pixel("flight.png", 640, 340), 0u);
+    EXPECT_EQ(ShotPixel(game / "flight.png", 343, 407), kHammer);
+    EXPECT_EQ(ShotPixel(game / "flight.png", 640, 340), 0u);
     // Home: the icon stands for it again.
-    EXPECT_EQ(pixel("home.png", 41, 469), kHammerIcon);
-    EXPECT_EQ(pixel("home.png", 343, 407), 0u);
+    EXPECT_EQ(ShotPixel(game / "home.png", 41, 469), kHammerIcon);
+    EXPECT_EQ(ShotPixel(game / "home.png", 343, 407), 0u);
 }
 
 // The game module binds its tool list's records as "ToolInfo" too: a record that the
@@ -111,17 +102,9 @@ TEST(InventoryProgram, AToolIsTakenFromTheBarAppliedAndFliesHome) {
 // been removed, and the module's records still read their own fields.
 TEST(InventoryProgram, AKeptToolRecordOutlivesItsToolBesideTheModulesToolInfo) {
     GameFolder game;
-    game.CopySampleFonts();
-    game.Write("data/Scripts/screens/panel.lua", qflevel::kPanelScript);
-    game.Write("data/Scripts/screens/inventory.lua", qfinventory::kInventoryScript);
-    game.Write("data/Levels/test.lua", qflevel::kLevelScript);
     game.Write("data/Tools/saw/InvIcon.png", "-");
     game.Write("data/Tools/saw/WndIcon.png", "-");
-    qfsupport::WriteSolidPng(game / "part.png", 8, 8, 0xFF808080);
-    qfsupport::WriteSolidPng(game / "hammer.png", 12, 12, 0xFF000000 | kHammer);
-    qfsupport::WriteSolidPng(game / "icon.png", 12, 12, 0xFF000000 | kHammerIcon);
-    qf::InvalidateDirectoryCache();
-    game.SetGameInit(std::string(kFrames) + qflevel::kLevelStart + qfinventory::kHelpers + R"LUA(
+    WriteGame(game, R"LUA(
 function BuildLevel(level)
   local function make(name, picture)
     return play_field:CreateObject(name, CreateAnimationByTextureName(picture), 500, 60, 1, 0, 1, 1)

@@ -11,16 +11,9 @@
 
 #include "inventory_fixture.h"
 
-using qfinventory::InventoryApp;
-using qfinventory::PosAt;
-using qfinventory::SlotOnScreen;
-using qflevel::Picture;
-using qflevel::TempDir;
-using qfscript::RunScript;
-using qfscript::ScriptApp;
-using qfscript::ScriptRun;
-
 namespace {
+
+using namespace qfinventory;
 
 // A distinct opaque colour for tool i.
 uint32_t ToolColor(int i) { return 0xFF000000u | uint32_t(40 + 15 * i) << 16 | uint32_t(250 - 15 * i) << 8 | 0x80u; }

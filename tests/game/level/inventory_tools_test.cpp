@@ -11,17 +11,9 @@
 
 #include "inventory_fixture.h"
 
-using qfinventory::InventoryApp;
-using qfinventory::LinesOf;
-using qfinventory::PosAt;
-using qfinventory::SlotOnScreen;
-using qflevel::Picture;
-using qflevel::TempDir;
-using qfscript::RunScript;
-using qfscript::ScriptApp;
-using qfscript::ScriptRun;
-
 namespace {
+
+using namespace qfinventory;
 
 constexpr uint32_t kHammer = 0xFFFF2020, kHammerIcon = 0xFF20FF20, kSaw = 0xFF2020FF, kSawIcon = 0xFFFFFF20;
 constexpr uint32_t kBlack = 0xFF000000;

@@ -12,11 +12,15 @@
 // Objects are written by their name, vectors as "(x,y)", numbers with %g, nil as "nil".
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "app_child.h"
+#include "kit/entities/particle_file_fixture.h"
+#include "png_files.h"
 #include "script_app.h"
 #include "src/Base/Factory.h"
 
@@ -24,6 +28,8 @@ namespace qflevel {
 
 using qfapp::TempDir;
 using qfapp::TestApp;
+using qfscript::Emit;
+using qfscript::RunScript;
 using qfscript::ScriptApp;
 using qfscript::ScriptRun;
 
@@ -154,6 +160,50 @@ inline ScriptApp LevelApp(const std::string& script, int frames, const std::stri
     app.setup = &InstallFactory;
     app.script = std::string(kLevelStart) + script;
     return app;
+}
+
+// A test with the game folder of its own, "square.png" (40 x 40, white) its one picture.
+class SquareLevel : public ::testing::Test {
+protected:
+    void SetUp() override { WriteLevelFolder(dir, {Picture{"square.png"}}); }
+    TempDir dir;
+};
+
+// The trail of a found object's flight: its particle file, and the resource script's
+// sprite it draws with.
+const char kTrailResources[] =
+    "Texture trail\n{\n filename=trail.png\n}\n"
+    "Sprite ZoneHighlightParticle\n{\n texture=trail\n rect=0,0,4,4\n hotspot=2,2\n}\n";
+
+inline void WriteTrail(const TempDir& dir) {
+    qfapp::WritePng(dir / "trail.png", 4, 4, 0xFFFFFFFF);
+    qfapp::WriteAll(dir / "data/ParticleSystem/ObjectMoveTail.psi", qfparticles::PsiBytes(qfparticles::PsiSettings()));
+}
+
+// For the real program's "GameInit.lua": the frame counter and "At" of the in-process
+// runs, with "Emit" printing its line.
+inline std::string ProgramFrames() {
+    return std::string(qfscript::kScriptPrelude) + "function Emit(line) print(line) io.stdout:flush() end\n";
+}
+
+// The colour (0xRRGGBB) at (x, y) of a 1024 x 768 picture the program wrote, 0xDEADBEEF
+// when there is none.
+inline uint32_t ShotPixel(const std::string& path, int x, int y) {
+    int w = 0, h = 0;
+    const std::vector<uint32_t> px = qfsupport::ReadPng(path, w, h);
+    return w == 1024 && h == 768 ? px[size_t(y) * 1024 + size_t(x)] & 0x00FFFFFF : 0xDEADBEEF;
+}
+
+// The lines that start with "<frame> <word>" (any frame).
+inline std::vector<std::string> LinesOf(const ScriptRun& run, const std::string& word) {
+    std::vector<std::string> kept;
+    for (const std::string& line : run.lines) {
+        const size_t space = line.find(' ');
+        if (space != std::string::npos && line.compare(space + 1, word.size(), word) == 0 &&
+            (line.size() == space + 1 + word.size() || line[space + 1 + word.size()] == ' '))
+            kept.push_back(line);
+    }
+    return kept;
 }
 
 // The lines of a run that are not console lines the test did not ask for.

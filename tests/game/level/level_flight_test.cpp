@@ -14,21 +14,14 @@
 #include "Tessel/AppKit/Entities/TextEntity.h"
 #include "Tessel/Core/ScriptManager.h"
 #include "engine/Effectors/AnimationEffector.h"
-#include "kit/entities/particle_file_fixture.h"
 #include "level_fixture.h"
 #include "src/Screens/Level/LevelScreen.h"
 #include "src/Screens/Level/Panel.h"
 #include "src/Screens/Level/PlayField/GameObject.h"
 
-using qflevel::LevelApp;
-using qflevel::Picture;
-using qflevel::TempDir;
-using qfscript::Emit;
-using qfscript::RunScript;
-using qfscript::ScriptApp;
-using qfscript::ScriptRun;
-
 namespace {
+
+using namespace qflevel;
 
 std::string Num(float v, const char* format = "%.1f") {
     char text[32];
@@ -90,33 +83,18 @@ end
 StartTestLevel()
 )LUA";
 
-class LevelFlight : public ::testing::Test {
+class LevelFlight : public SquareLevel {
 protected:
     void SetUp() override {
-        qflevel::WriteLevelFolder(dir, {Picture{"square.png"}});
-        qfapp::WritePng(dir / "trail.png", 4, 4, 0xFFFFFFFF);
-        qfparticles::PsiSettings psi;
-        qfapp::WriteAll(dir / "data/ParticleSystem/ObjectMoveTail.psi", qfparticles::PsiBytes(psi));
+        SquareLevel::SetUp();
+        WriteTrail(dir);
     }
     ScriptApp App(const std::string& script, int frames) {
         ScriptApp app = LevelApp(kLevel + script, frames);
-        app.resources =
-            "Texture trail\n{\n filename=trail.png\n}\n"
-            "Sprite ZoneHighlightParticle\n{\n texture=trail\n rect=0,0,4,4\n hotspot=2,2\n}\n";
+        app.resources = kTrailResources;
         return app;
     }
-    TempDir dir;
 };
-
-// The lines of a run that start with "<frame> <word>".
-std::vector<std::string> Lines(const ScriptRun& run, const std::string& word) {
-    std::vector<std::string> kept;
-    for (const std::string& line : run.lines) {
-        const size_t space = line.find(' ');
-        if (space != std::string::npos && line.compare(space + 1, word.size(), word) == 0) kept.push_back(line);
-    }
-    return kept;
-}
 
 // What "<frame> state ..." says, "" when the frame wrote none.
 std::string StateAt(const ScriptRun& run, int frame) {
@@ -169,7 +147,7 @@ TEST_F(LevelFlight, TheLastTaskObjectFliesToItsTextAndTheLevelEnds) {
         if (line.find(" On") != std::string::npos) seen.push_back(line);
     EXPECT_EQ(seen, events);
     // Lifted above the panel: the background's layer, the cornice's screen z + 10.
-    EXPECT_EQ(Lines(run, "lifted"), std::vector<std::string>{"5 lifted layer=3 z=14"});
+    EXPECT_EQ(LinesOf(run, "lifted"), std::vector<std::string>{"5 lifted layer=3 z=14"});
 
     // Scale s = 0.5: two pulses to 1.5 s in place, then down to 0.3 s along the curve.
     EXPECT_EQ(StateAt(run, At(0.0f)), "0.50 300.0 300.0 1.00");
@@ -181,7 +159,7 @@ TEST_F(LevelFlight, TheLastTaskObjectFliesToItsTextAndTheLevelEnds) {
     EXPECT_EQ(StateAt(run, At(1.1f) + 1).find("300.0 300.0"), std::string::npos);
     EXPECT_EQ(StateAt(run, 51).substr(StateAt(run, 51).size() - 5), "trail");
     // At 1.85 s the object is at the task's text, at 0.3 s.
-    const std::vector<std::string> target = Lines(run, "target");
+    const std::vector<std::string> target = LinesOf(run, "target");
     ASSERT_EQ(target.size(), 1u);
     const std::string at = target[0].substr(std::string("81 target ").size());
     EXPECT_EQ(StateAt(run, At(1.85f)), "0.15 " + at + " 1.00 trail");
@@ -193,10 +171,6 @@ TEST_F(LevelFlight, TheLastTaskObjectFliesToItsTextAndTheLevelEnds) {
     EXPECT_EQ(StateAt(run, 94), "0.15 " + at + " 0.00 trail destroyed");
     EXPECT_EQ(StateAt(run, 95), "gone");
 }
-
-}  // namespace
-
-namespace {
 
 TEST_F(LevelFlight, TwoFindsHalfASecondApartEndTheLevelOnceAfterTheSecondArrival) {
     // "coin1" is found 0.5 s after "key1": the last item at once, the end only after the
@@ -263,11 +237,11 @@ function LevelHooks.OnObjectReachPanel(self, object) Emit(frame .. " focus " .. 
     ScriptRun run = RunScript(dir, app);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     // The pause screen is on top at once and draws above everything.
-    const std::vector<std::string> focus = Lines(run, "focus");
+    const std::vector<std::string> focus = LinesOf(run, "focus");
     ASSERT_EQ(focus.size(), 2u) << ::testing::PrintToString(run.lines);
     EXPECT_EQ(focus[0], "15 focus PauseScreen");
-    EXPECT_EQ(Lines(run, "pause"), std::vector<std::string>{"20 pause layer 50000.0"});
-    EXPECT_TRUE(Lines(run, "OnButtonPress").empty()) << "\"Pause\" never reaches the level object";
+    EXPECT_EQ(LinesOf(run, "pause"), std::vector<std::string>{"20 pause layer 50000.0"});
+    EXPECT_TRUE(LinesOf(run, "OnButtonPress").empty()) << "\"Pause\" never reaches the level object";
     // Frozen from frame 16 (the level lost the focus in frame 15's pass) while the pause
     // screen is up, fading out after the key at 40 until it is deleted.
     const std::string frozen = StateAt(run, 15);
@@ -278,7 +252,7 @@ function LevelHooks.OnObjectReachPanel(self, object) Emit(frame .. " focus " .. 
     for (int frame = 16; frame < resumed; ++frame) EXPECT_EQ(StateAt(run, frame), frozen) << frame;
     // Then the rest of the flight: 10 frames had passed before the pause, so it arrives
     // 81 - 15 frames after it went on, with the level on top of the focus stack again.
-    const std::vector<std::string> arrival = Lines(run, "OnObjectReachPanel");
+    const std::vector<std::string> arrival = LinesOf(run, "OnObjectReachPanel");
     ASSERT_EQ(arrival.size(), 1u);
     const int arrived = std::stoi(arrival[0]);
     EXPECT_EQ(arrived, resumed - 1 + (81 - 15));
@@ -303,8 +277,8 @@ TEST_F(LevelFlight, ACountedTaskTextDropsAtTheArrival) {
     };
     ScriptRun run = RunScript(dir, app);
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(Lines(run, "text"), (std::vector<std::string>{"1 text none", "2 text 3 Coins", "81 text 2 Coins"}));
-    EXPECT_EQ(Lines(run, "OnObjectReachPanel"), std::vector<std::string>{"81 OnObjectReachPanel coin1"});
+    EXPECT_EQ(LinesOf(run, "text"), (std::vector<std::string>{"1 text none", "2 text 3 Coins", "81 text 2 Coins"}));
+    EXPECT_EQ(LinesOf(run, "OnObjectReachPanel"), std::vector<std::string>{"81 OnObjectReachPanel coin1"});
 }
 
 struct CheatCase {

@@ -15,11 +15,8 @@ using qfgame::RunOptions;
 
 namespace {
 
-// The level fixture's scripts, with the program's frame counter and print for "Emit".
+// After the level fixture's scripts and the frame counter of the in-process runs.
 const char kGameInit[] = R"LUA(
-frame = 1
-function Emit(line) print(line) io.stdout:flush() end
-function OnFrame(f) frame = f + 1 end
 function PanelPartMade(part)
   if part:GetName() == "background" then part:SetXY(400, 720) end
 end
@@ -56,7 +53,7 @@ protected:
         qfsupport::WriteSolidPng(game / "red.png", 40, 40, 0xFFFF0000);
         qfsupport::WriteSolidPng(game / "part.png", 8, 8, 0xFF808080);
         qf::InvalidateDirectoryCache();
-        game.SetGameInit(std::string(qflevel::kLevelStart) + kGameInit);
+        game.SetGameInit(qflevel::kLevelStart + qflevel::ProgramFrames() + kGameInit);
     }
 
     qfsupport::ProgramOutput Run(const RunOptions& options) {
@@ -73,12 +70,7 @@ protected:
         return n;
     }
 
-    uint32_t Pixel(const std::string& shot, int x, int y) const {
-        int w = 0, h = 0;
-        const std::vector<uint32_t> px = qfsupport::ReadPng(game / shot, w, h);
-        if (w != 1024 || h != 768) return 0xDEADBEEF;
-        return px[size_t(y) * 1024 + size_t(x)] & 0x00FFFFFF;
-    }
+    uint32_t Pixel(const std::string& shot, int x, int y) const { return qflevel::ShotPixel(game / shot, x, y); }
 
     GameFolder game;
 };

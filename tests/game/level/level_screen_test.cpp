@@ -8,24 +8,13 @@
 #include <vector>
 
 #include "Tessel/AppKit/Entities/ParticleSystemEntity.h"
-#include "kit/entities/particle_file_fixture.h"
 #include "level_fixture.h"
-
-using qflevel::LevelApp;
-using qflevel::Picture;
-using qflevel::TempDir;
-using qfscript::Emit;
-using qfscript::RunScript;
-using qfscript::ScriptApp;
-using qfscript::ScriptRun;
 
 namespace {
 
-class LevelScreen : public ::testing::Test {
-protected:
-    void SetUp() override { qflevel::WriteLevelFolder(dir, {Picture{"square.png"}}); }
-    TempDir dir;
-};
+using namespace qflevel;
+
+using LevelScreen = SquareLevel;
 
 TEST_F(LevelScreen, LoadingRunsTheScriptsInOrderAndMakesTheLevelCurrent) {
     const char script[] = R"LUA(
@@ -178,10 +167,16 @@ int Count() {
     return n;
 }
 
+// "<frame> particle systems <n>" after each of the two frames.
+void CountParticleSystemsAfter(ScriptApp& app, int first, int second) {
+    app.afterFrame = [first, second](qfapp::TestApp&, int frame) {
+        if (frame == first || frame == second)
+            Emit(std::to_string(frame) + " particle systems " + std::to_string(Count<Tessel::CParticleSystemEntity>()));
+    };
+}
+
 TEST_F(LevelScreen, TheEndOfALevelTakesItsFadingObjectsAndTheToolInHandAlong) {
-    qfapp::WritePng(dir / "trail.png", 4, 4, 0xFFFFFFFF);
-    qfparticles::PsiSettings psi;
-    qfapp::WriteAll(dir / "data/ParticleSystem/ObjectMoveTail.psi", qfparticles::PsiBytes(psi));
+    WriteTrail(dir);
     const char script[] = R"LUA(
 LOGGED = {OnToolFound = true, OnSetTool = true, OnDestroy = true, OnObjectReachPanel = true}
 function BuildLevel(level)
@@ -208,13 +203,8 @@ At(86, function()
 end)
 )LUA";
     ScriptApp app = LevelApp(script, 86, "0.025");
-    app.resources =
-        "Texture trail\n{\n filename=trail.png\n}\n"
-        "Sprite ZoneHighlightParticle\n{\n texture=trail\n rect=0,0,4,4\n hotspot=2,2\n}\n";
-    app.afterFrame = [](qfapp::TestApp&, int frame) {
-        if (frame == 83 || frame == 86)
-            Emit(std::to_string(frame) + " particle systems " + std::to_string(Count<Tessel::CParticleSystemEntity>()));
-    };
+    app.resources = kTrailResources;
+    CountParticleSystemsAfter(app, 83, 86);
     ScriptRun run = RunScript(dir, app);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::vector<std::string> want = {
@@ -269,9 +259,7 @@ for f = 4, 7 do At(f, function() Emit(frame .. " play_field " .. field()) end) e
 // "EXIT_TO_MENU" answer ends it) rather than through "DestroySelf": what it flies and the
 // tool in hand, neither of which has a parent in the level, still go with it.
 TEST_F(LevelScreen, ALevelThatFadesOutTakesItsFlyingObjectAndTheToolInHandAlong) {
-    qfapp::WritePng(dir / "trail.png", 4, 4, 0xFFFFFFFF);
-    qfparticles::PsiSettings psi;
-    qfapp::WriteAll(dir / "data/ParticleSystem/ObjectMoveTail.psi", qfparticles::PsiBytes(psi));
+    WriteTrail(dir);
     const char script[] = R"LUA(
 LOGGED = {OnDestroy = true, OnObjectReachPanel = true}
 function BuildLevel(level)
@@ -295,13 +283,8 @@ At(30, function() Emit(state()) end)
 At(34, function() Emit(state()) end)
 )LUA";
     ScriptApp app = LevelApp(script, 34);
-    app.resources =
-        "Texture trail\n{\n filename=trail.png\n}\n"
-        "Sprite ZoneHighlightParticle\n{\n texture=trail\n rect=0,0,4,4\n hotspot=2,2\n}\n";
-    app.afterFrame = [](qfapp::TestApp&, int frame) {
-        if (frame == 30 || frame == 34)
-            Emit(std::to_string(frame) + " particle systems " + std::to_string(Count<Tessel::CParticleSystemEntity>()));
-    };
+    app.resources = kTrailResources;
+    CountParticleSystemsAfter(app, 30, 34);
     ScriptRun run = RunScript(dir, app);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::vector<std::string> want = {

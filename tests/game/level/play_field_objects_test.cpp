@@ -12,15 +12,9 @@
 #include "src/Screens/Level/PlayField/GameObject.h"
 #include "src/Screens/Level/PlayField/PlayField.h"
 
-using qflevel::LevelApp;
-using qflevel::Picture;
-using qflevel::TempDir;
-using qfscript::Emit;
-using qfscript::RunScript;
-using qfscript::ScriptApp;
-using qfscript::ScriptRun;
-
 namespace {
+
+using namespace qflevel;
 
 CPlayField* Field() {
     QuorFramework::CEntity* level = qfscript::Manager()->FindEntity("TestLevel");
@@ -34,11 +28,7 @@ int Count(const std::string& text, const std::string& what) {
     return n;
 }
 
-class PlayFieldObjects : public ::testing::Test {
-protected:
-    void SetUp() override { qflevel::WriteLevelFolder(dir, {Picture{"square.png"}}); }
-    TempDir dir;
-};
+using PlayFieldObjects = SquareLevel;
 
 TEST_F(PlayFieldObjects, ADuplicateNameGivesTheExistingObjectUnchangedAndOneErrorRow) {
     const char script[] = R"LUA(

@@ -11,14 +11,9 @@
 #include "Tessel/Core/Console.h"
 #include "level_fixture.h"
 
-using qflevel::LevelApp;
-using qflevel::Picture;
-using qflevel::TempDir;
-using qfscript::RunScript;
-using qfscript::ScriptApp;
-using qfscript::ScriptRun;
-
 namespace {
+
+using namespace qflevel;
 
 // Two squares side by side and a gap: "left" 40x40 at (200, 300), "right" at (240, 300).
 const char kTwoSquares[] = R"LUA(

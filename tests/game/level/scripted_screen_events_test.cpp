@@ -12,15 +12,9 @@
 #include "scripted_screen_fixture.h"
 #include "src/Screens/Level/ScriptedGameScreen.h"
 
-using qflevel::Picture;
-using qflevel::TempDir;
-using qfscreen::ScreenApp;
-using qfscript::Emit;
-using qfscript::RunScript;
-using qfscript::ScriptApp;
-using qfscript::ScriptRun;
-
 namespace {
+
+using namespace qfscreen;
 
 const char kMakeScreen[] = R"LUA(
 SCREEN = CreateScriptedScreen("data/Scripts/closeup.lua", "CloseUp")
@@ -28,14 +22,6 @@ function Make(name, picture, x, y, z, degrees, scale)
   return SCREEN:CreateObject(name, CreateAnimationByTextureName(picture), x, y, z, degrees or 0, scale or 1, scale or 1)
 end
 )LUA";
-
-// The lines that are not "<frame> OnUpdate 0.25".
-std::vector<std::string> Events(const ScriptRun& run) {
-    std::vector<std::string> kept;
-    for (const std::string& line : run.lines)
-        if (line.find(" OnUpdate ") == std::string::npos) kept.push_back(line);
-    return kept;
-}
 
 TEST(ScriptedScreenMouse, TheObjectHearsTheFrameThenTheMouseOverItsObjects) {
     TempDir dir;

@@ -20,6 +20,8 @@ namespace qfscreen {
 
 using qflevel::Picture;
 using qflevel::TempDir;
+using qfscript::Emit;
+using qfscript::RunScript;
 using qfscript::ScriptApp;
 using qfscript::ScriptRun;
 

@@ -9,14 +9,9 @@
 
 #include "scripted_screen_fixture.h"
 
-using qflevel::Picture;
-using qflevel::TempDir;
-using qfscreen::ScreenApp;
-using qfscript::RunScript;
-using qfscript::ScriptApp;
-using qfscript::ScriptRun;
-
 namespace {
+
+using namespace qfscreen;
 
 // The console lines of a run (script errors), and the others.
 std::vector<std::string> Console(const ScriptRun& run) {

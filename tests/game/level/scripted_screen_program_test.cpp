@@ -12,18 +12,12 @@
 
 using qfgame::GameFolder;
 using qfgame::RunOptions;
+using qflevel::ShotPixel;
 
 namespace {
 
+// After the frame counter and "At" of the in-process runs.
 const char kGameInit[] = R"LUA(
-frame = 1
-function Emit(line) print(line) io.stdout:flush() end
-steps = {}
-function At(f, fn) steps[f] = fn end
-function OnFrame(f)
-  if steps[f] then steps[f]() end
-  frame = f + 1
-end
 QUIET = {OnUpdate = true}
 CloseUpHooks = {}
 function CloseUpHooks.OnObjectMouseDown(self, object) object:Hide() end
@@ -44,7 +38,7 @@ TEST(ScriptedScreenProgram, TheClassHearsTheMouseTheFocusAndTheEnd) {
     qfsupport::WriteSolidPng(game / "red.png", 40, 40, 0xFFFF0000);
     qfsupport::WriteSolidPng(game / "blue.png", 40, 40, 0xFF0000FF);
     qf::InvalidateDirectoryCache();
-    game.SetGameInit(kGameInit);
+    game.SetGameInit(qflevel::ProgramFrames() + kGameInit);
 
     RunOptions options;
     options.frames = 10;
@@ -64,17 +58,12 @@ TEST(ScriptedScreenProgram, TheClassHearsTheMouseTheFocusAndTheEnd) {
     };
     EXPECT_EQ(qfsupport::Lines(run.out), want) << run.err;
 
-    auto pixel = [&](const std::string& shot, int x, int y) {
-        int w = 0, h = 0;
-        const std::vector<uint32_t> px = qfsupport::ReadPng(game / shot, w, h);
-        return w == 1024 && h == 768 ? px[size_t(y) * 1024 + size_t(x)] & 0x00FFFFFF : 0xDEADBEEF;
-    };
-    EXPECT_EQ(pixel("before.png", 300, 300), 0xFF0000u);
-    EXPECT_EQ(pixel("before.png", 600, 300), 0x0000FFu);
-    EXPECT_EQ(pixel("pressed.png", 300, 300), 0u);
-    EXPECT_EQ(pixel("pressed.png", 600, 300), 0x0000FFu);
+    EXPECT_EQ(ShotPixel(game / "before.png", 300, 300), 0xFF0000u);
+    EXPECT_EQ(ShotPixel(game / "before.png", 600, 300), 0x0000FFu);
+    EXPECT_EQ(ShotPixel(game / "pressed.png", 300, 300), 0u);
+    EXPECT_EQ(ShotPixel(game / "pressed.png", 600, 300), 0x0000FFu);
     // Gone with its screen.
-    EXPECT_EQ(pixel("after.png", 600, 300), 0u);
+    EXPECT_EQ(ShotPixel(game / "after.png", 600, 300), 0u);
 }
 
 }  // namespace
