@@ -210,15 +210,21 @@ TEST(Effector, AOneKeyTrackIsAppliedOnlyAtTheEnds) {
     delete fx;
 }
 
+// X from 0 up to 10 and back to 0 over two seconds: keys that do not lie on one line,
+// so a segment taken from the wrong key shows.
+CAnimationEffector* UpAndDownOnX(CEntity& target) {
+    CAnimationEffector* fx = new CAnimationEffector();
+    fx->AttachTo(&target);
+    fx->SetKey(X, 0, 0);
+    fx->SetKey(X, 1, 10);
+    fx->SetKey(X, 2, 0);
+    return fx;
+}
+
 TEST(Effector, MovingTheTimeBackInterpolatesInsideTheRightSegment) {
-    // Keys that do not lie on one line: a segment taken from the wrong key shows.
     for (int how = 0; how < 2; ++how) {
         CEntity target;
-        CAnimationEffector* fx = new CAnimationEffector();
-        fx->AttachTo(&target);
-        fx->SetKey(X, 0, 0);
-        fx->SetKey(X, 1, 10);
-        fx->SetKey(X, 2, 0);
+        CAnimationEffector* fx = UpAndDownOnX(target);
         fx->Play();
         fx->Update(1.5f);
         fx->Update(0.1f);
@@ -240,11 +246,7 @@ TEST(Effector, MovingTheTimeBackInterpolatesInsideTheRightSegment) {
 
 TEST(Effector, MovingTheTimeWhilePlayingBackward) {
     CEntity target;
-    CAnimationEffector* fx = new CAnimationEffector();
-    fx->AttachTo(&target);
-    fx->SetKey(X, 0, 0);
-    fx->SetKey(X, 1, 10);
-    fx->SetKey(X, 2, 0);
+    CAnimationEffector* fx = UpAndDownOnX(target);
     fx->SetMode(1);
     fx->Play();
     fx->Update(0.5f);

@@ -46,60 +46,15 @@ void Fill(int frame, th_ycbcr_buffer planes) {
 }
 
 // libtheora alone: the file read in the same 4096-byte pieces, every packet decoded and
-// its picture fetched.
+// its picture fetched (post-processing off, libtheora's default).
 int DecodeAlone(const std::string& path) {
-    std::FILE* in = std::fopen(path.c_str(), "rb");
-    if (!in) return 0;
-    ogg_sync_state sync;
-    ogg_sync_init(&sync);
-    ogg_stream_state stream;
-    bool haveStream = false;
     th_info info;
-    th_comment comment;
-    th_info_init(&info);
-    th_comment_init(&comment);
-    th_setup_info* setup = nullptr;
-    th_dec_ctx* decoder = nullptr;
     int pictures = 0;
-    ogg_int64_t granule = 0;
-    ogg_page page;
-    ogg_packet packet;
-    for (;;) {
-        if (ogg_sync_pageout(&sync, &page) != 1) {
-            char* buffer = ogg_sync_buffer(&sync, 4096);
-            const size_t n = std::fread(buffer, 1, 4096, in);
-            ogg_sync_wrote(&sync, long(n));
-            if (n == 0) break;
-            continue;
-        }
-        if (!haveStream) {
-            ogg_stream_init(&stream, ogg_page_serialno(&page));
-            haveStream = true;
-        }
-        if (ogg_page_serialno(&page) != stream.serialno) continue;
-        ogg_stream_pagein(&stream, &page);
-        while (ogg_stream_packetout(&stream, &packet) > 0) {
-            if (!decoder) {
-                if (th_decode_headerin(&info, &comment, &setup, &packet) > 0) continue;
-                decoder = th_decode_alloc(&info, setup);
-                if (!decoder) break;
-                int level = 0;
-                th_decode_ctl(decoder, TH_DECCTL_SET_PPLEVEL, &level, sizeof level);
-            }
-            if (th_decode_packetin(decoder, &packet, &granule) == 0) {
-                th_ycbcr_buffer planes;
-                th_decode_ycbcr_out(decoder, planes);
-                ++pictures;
-            }
-        }
-    }
-    if (decoder) th_decode_free(decoder);
-    if (setup) th_setup_free(setup);
-    th_comment_clear(&comment);
+    movietest::DecodePictures(path, info, [&](th_ycbcr_buffer) {
+        ++pictures;
+        return true;
+    });
     th_info_clear(&info);
-    if (haveStream) ogg_stream_clear(&stream);
-    ogg_sync_clear(&sync);
-    std::fclose(in);
     return pictures;
 }
 

@@ -175,31 +175,26 @@ inline bool WriteSound(const std::string& path, double seconds, int format = SF_
     return sf_close(file) == 0;
 }
 
-// The first picture of a movie's first stream as libtheora decodes it: the info and
-// copies of the three planes (frame-sized, top row first).
-struct DecodedPicture {
-    th_info info;
-    std::vector<unsigned char> planes[3];
-    int strides[3] = {0, 0, 0};
-    bool ok = false;
-};
-
-inline DecodedPicture DecodeFirstPicture(const std::string& path) {
-    DecodedPicture out;
+// Decodes the pictures of a movie's first stream in order, the file read in 4096-byte
+// pieces, handing each to picture until it returns false. info is the stream's, set up
+// here (the caller's to keep). False when the file cannot be opened.
+inline bool DecodePictures(const std::string& path, th_info& info,
+                           const std::function<bool(th_ycbcr_buffer)>& picture) {
+    th_info_init(&info);
     std::FILE* in = std::fopen(path.c_str(), "rb");
-    if (!in) return out;
+    if (!in) return false;
     ogg_sync_state sync;
     ogg_sync_init(&sync);
     ogg_stream_state stream;
     bool haveStream = false;
     th_comment comment;
-    th_info_init(&out.info);
     th_comment_init(&comment);
     th_setup_info* setup = nullptr;
     th_dec_ctx* decoder = nullptr;
     ogg_page page;
     ogg_packet packet;
-    while (!out.ok) {
+    bool more = true;
+    while (more) {
         if (ogg_sync_pageout(&sync, &page) != 1) {
             char* buffer = ogg_sync_buffer(&sync, 4096);
             const size_t n = std::fread(buffer, 1, 4096, in);
@@ -213,24 +208,17 @@ inline DecodedPicture DecodeFirstPicture(const std::string& path) {
         }
         if (ogg_page_serialno(&page) != stream.serialno) continue;
         ogg_stream_pagein(&stream, &page);
-        while (!out.ok && ogg_stream_packetout(&stream, &packet) > 0) {
+        while (more && ogg_stream_packetout(&stream, &packet) > 0) {
             if (!decoder) {
-                if (th_decode_headerin(&out.info, &comment, &setup, &packet) > 0) continue;
-                decoder = th_decode_alloc(&out.info, setup);
+                if (th_decode_headerin(&info, &comment, &setup, &packet) > 0) continue;
+                decoder = th_decode_alloc(&info, setup);
                 if (!decoder) break;
             }
             ogg_int64_t granule = 0;
             if (th_decode_packetin(decoder, &packet, &granule) != 0) continue;
             th_ycbcr_buffer planes;
             th_decode_ycbcr_out(decoder, planes);
-            for (int p = 0; p < 3; ++p) {
-                out.strides[p] = planes[p].width;
-                out.planes[p].resize(size_t(planes[p].width) * size_t(planes[p].height));
-                for (int y = 0; y < planes[p].height; ++y)
-                    std::memcpy(&out.planes[p][size_t(y) * size_t(planes[p].width)],
-                                planes[p].data + y * planes[p].stride, size_t(planes[p].width));
-            }
-            out.ok = true;
+            more = picture(planes);
         }
     }
     if (decoder) th_decode_free(decoder);
@@ -239,6 +227,31 @@ inline DecodedPicture DecodeFirstPicture(const std::string& path) {
     if (haveStream) ogg_stream_clear(&stream);
     ogg_sync_clear(&sync);
     std::fclose(in);
+    return true;
+}
+
+// The first picture of a movie's first stream as libtheora decodes it: the info and
+// copies of the three planes (frame-sized, top row first).
+struct DecodedPicture {
+    th_info info;
+    std::vector<unsigned char> planes[3];
+    int strides[3] = {0, 0, 0};
+    bool ok = false;
+};
+
+inline DecodedPicture DecodeFirstPicture(const std::string& path) {
+    DecodedPicture out;
+    DecodePictures(path, out.info, [&](th_ycbcr_buffer planes) {
+        for (int p = 0; p < 3; ++p) {
+            out.strides[p] = planes[p].width;
+            out.planes[p].resize(size_t(planes[p].width) * size_t(planes[p].height));
+            for (int y = 0; y < planes[p].height; ++y)
+                std::memcpy(&out.planes[p][size_t(y) * size_t(planes[p].width)], planes[p].data + y * planes[p].stride,
+                            size_t(planes[p].width));
+        }
+        out.ok = true;
+        return false;
+    });
     return out;
 }
 

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -16,7 +17,7 @@
 #include "Tessel/Core/ScriptManager.h"
 #include "app_child.h"
 #include "engine/Core/Helpers.h"
-#include "engine/Core/HtmlLog.h"
+#include "log_rows.h"
 #include "src/Base/DesktopExtras.h"
 
 using namespace qfapp;
@@ -32,9 +33,10 @@ std::string RegistryValue(const std::string& saveFolder, const std::string& name
     return key.GetString(name, value) ? value : "-";
 }
 
-bool HasRow(const std::string& html, const char* level, const std::string& text) {
-    const char* colour = std::string(level) == "Error:" ? "red" : std::string(level) == "Warning:" ? "blue" : "black";
-    return html.find(CHtmlLog::LevelPrefix(colour, level) + text + "\t</FONT></TD>") != std::string::npos;
+// Whether the log holds a row of the level ("Warning", "Error") with exactly the text.
+bool HasRow(const std::string& html, const std::string& level, const std::string& text) {
+    const std::vector<std::string> texts = qfsupport::RowTexts(qfsupport::ParseLogRows(html), level);
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
 }
 
 // The pixels of a 24-bit bottom-up BMP as opaque ARGB words, top row first; empty when
@@ -207,13 +209,13 @@ TEST_F(DesktopExtras, MissingOrUnreadablePicturesLeaveTheWallpaperAsItWas) {
     for (size_t i = 0; i < lines.size(); ++i) want += lines[i] + " -> " + results[i] + " | " + kept + " | -\n";
     EXPECT_EQ(run.results, want);
     EXPECT_EQ(ReadAll(dir / "gsettings.txt"), BothSetters(kept));  // only the first call reached the desktop
-    EXPECT_TRUE(HasRow(run.html, "Warning:",
+    EXPECT_TRUE(HasRow(run.html, "Warning",
                        "SetSystemWallpaper: the picture " + dir / "Walls/Nothing-1024x768.bmp" +
                            " does not exist; the wallpaper is unchanged."));
     EXPECT_TRUE(HasRow(
-        run.html, "Warning:",
+        run.html, "Warning",
         "SetSystemWallpaper: the picture " + dir / "Walls/gone.jpg" + " does not exist; the wallpaper is unchanged."));
-    EXPECT_TRUE(HasRow(run.html, "Warning:",
+    EXPECT_TRUE(HasRow(run.html, "Warning",
                        "SetSystemWallpaper: the picture " + dir / "Pictures/Broken.png" +
                            " could not be loaded; the wallpaper is unchanged."));
     for (const char* name : {"Missing.bmp", "Gone.bmp", "Broken.bmp", "Wide.bmp"})
@@ -246,8 +248,8 @@ TEST_F(DesktopExtras, NamesOutsideTheGameFolderAreRefused) {
     for (const char* n : {"../outside", "..\\outside", "Walls/../../outside", "/etc/hostname", "\\etc\\hostname",
                           "C:\\Windows\\img0.jpg", "Walls/..", ".."}) {
         const std::string tail = std::string(" is refused; only names inside the game folder are allowed.");
-        EXPECT_TRUE(HasRow(run.html, "Warning:", std::string("SetSystemWallpaper: the name ") + n + tail)) << n;
-        EXPECT_TRUE(HasRow(run.html, "Warning:", std::string("SetSystemScreenSaver: the name ") + n + tail)) << n;
+        EXPECT_TRUE(HasRow(run.html, "Warning", std::string("SetSystemWallpaper: the name ") + n + tail)) << n;
+        EXPECT_TRUE(HasRow(run.html, "Warning", std::string("SetSystemScreenSaver: the name ") + n + tail)) << n;
     }
     EXPECT_FALSE(boost::filesystem::exists(dir / "save/hostname.bmp"));
 }
@@ -278,7 +280,7 @@ TEST_F(DesktopExtras, TheChoiceIsRecordedWhenTheDesktopHasNoSetterOrItFails) {
         // The dark picture is not tried after the first call failed.
         EXPECT_EQ(ReadAll(dir / "gsettings.txt"), Setter("picture-uri", first) + Setter("picture-uri", bmp));
         EXPECT_TRUE(HasRow(
-            run.html, "Warning:",
+            run.html, "Warning",
             "SetSystemWallpaper: gsettings could not show " + first + " on the desktop; the choice is recorded."));
     }
 }
@@ -331,7 +333,7 @@ TEST_F(DesktopExtras, ScreenSaversAreRecordedAndInstallersNeverRun) {
     EXPECT_EQ(run.results, want);
     for (const char* name : {"Savers/Setup.exe", "Savers/SETUP2.EXE", "Savers/Setup3.Exe"})
         EXPECT_TRUE(
-            HasRow(run.html, "Warning:",
+            HasRow(run.html, "Warning",
                    "SetSystemScreenSaver: " + dir / name + " is a Windows installer; it is not run on this system."))
             << name;
     EXPECT_FALSE(boost::filesystem::exists(dir / "ran"));
@@ -374,15 +376,15 @@ TEST_F(DesktopExtras, CopiesIntoTheDocumentsFolder) {
     EXPECT_FALSE(boost::filesystem::exists(dir / "escape.txt"));
     EXPECT_FALSE(boost::filesystem::exists(docs + "/registry.ini"));
     const std::string fn = "SaveResourceIntoMyDocumetsFolder: ";
-    EXPECT_TRUE(HasRow(run.html, "Error:", fn + "cannot read " + dir / "Extras/Nothing.png" + "; nothing was copied."));
-    EXPECT_TRUE(HasRow(run.html, "Error:", fn + "the target names no file (); nothing was copied."));
+    EXPECT_TRUE(HasRow(run.html, "Error", fn + "cannot read " + dir / "Extras/Nothing.png" + "; nothing was copied."));
+    EXPECT_TRUE(HasRow(run.html, "Error", fn + "the target names no file (); nothing was copied."));
     EXPECT_NE(run.html.find(fn + "cannot copy " + dir / "Extras/Note.txt" + " to " + docs + "/Note.txt/inside.txt ("),
               std::string::npos);
-    EXPECT_TRUE(HasRow(run.html, "Warning:",
+    EXPECT_TRUE(HasRow(run.html, "Warning",
                        fn + "the name ../../escape.txt is refused; only names inside the game folder are allowed."));
-    EXPECT_TRUE(HasRow(
-        run.html,
-        "Warning:", fn + "the name ../save/registry.ini is refused; only names inside the game folder are allowed."));
+    EXPECT_TRUE(
+        HasRow(run.html, "Warning",
+               fn + "the name ../save/registry.ini is refused; only names inside the game folder are allowed."));
 }
 
 // The documents folder from the XDG user directories, read in this process.

@@ -46,11 +46,8 @@ protected:
         qfapp::WritePng(dir / "red.png", 32, 32, kRed);
         qfapp::WritePng(dir / "green.png", 32, 32, kGreen);
         qfapp::WritePng(dir / "blue.png", 32, 32, kBlue);
-        std::vector<uint32_t> strip(32 * 8);
         const uint32_t colours[] = {kRed, kGreen, kBlue, kYellow};
-        for (int y = 0; y < 8; ++y)
-            for (int x = 0; x < 32; ++x) strip[size_t(y) * 32 + size_t(x)] = colours[x / 8];
-        ASSERT_TRUE(qfsupport::WritePngFile(dir / "strip.png", 32, 8, strip));
+        ASSERT_TRUE(qfsupport::WritePngFile(dir / "strip.png", 32, 8, [&](int x, int) { return colours[x / 8]; }));
     }
 
     ScriptRun Run(const std::string& script, int frames, const std::vector<int>& shots = {}) {

@@ -49,12 +49,9 @@ protected:
     void SetUp() override {
         const uint32_t colours[] = {kBlue, kGreen, kRed};
         const char* files[] = {"up.png", "over.png", "down.png"};
-        for (int i = 0; i < 3; ++i) {
-            std::vector<uint32_t> px(40 * 40, 0u);
-            for (int y = 0; y < 40; ++y)
-                for (int x = 0; x < 20; ++x) px[size_t(y) * 40 + size_t(x)] = colours[i];
-            ASSERT_TRUE(qfsupport::WritePngFile(dir / files[i], 40, 40, px));
-        }
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE(
+                qfsupport::WritePngFile(dir / files[i], 40, 40, [&](int x, int) { return x < 20 ? colours[i] : 0u; }));
     }
     ScriptApp App(const std::string& script, int frames, const std::string& input = "") {
         ScriptApp app;

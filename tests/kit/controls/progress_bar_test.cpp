@@ -25,11 +25,9 @@ protected:
         qfapp::WritePng(dir / "fill.png", 8, 8, kGreen);
         qfapp::WritePng(dir / "solid.png", 8, 8, kGrey);
         // A 200 x 40 frame: 10 grey pixels round a transparent window.
-        std::vector<uint32_t> frame(200 * 40);
-        for (int y = 0; y < 40; ++y)
-            for (int x = 0; x < 200; ++x)
-                frame[size_t(y) * 200 + size_t(x)] = (x < 10 || x >= 190 || y < 10 || y >= 30) ? kGrey : 0u;
-        ASSERT_TRUE(qfsupport::WritePngFile(dir / "frame.png", 200, 40, frame));
+        ASSERT_TRUE(qfsupport::WritePngFile(dir / "frame.png", 200, 40, [](int x, int y) {
+            return (x < 10 || x >= 190 || y < 10 || y >= 30) ? kGrey : 0u;
+        }));
     }
     TempDir dir;
 };

@@ -32,10 +32,8 @@ protected:
         qfapp::WritePng(dir / "on.png", 8, 8, kGreen);
         qfapp::WritePng(dir / "off.png", 8, 8, kBlue);
         // Ten 10 x 10 digits, five to a row.
-        std::vector<uint32_t> digits(50 * 20);
-        for (int y = 0; y < 20; ++y)
-            for (int x = 0; x < 50; ++x) digits[size_t(y) * 50 + size_t(x)] = DigitColour(y / 10 * 5 + x / 10);
-        ASSERT_TRUE(qfsupport::WritePngFile(dir / "digits.png", 50, 20, digits));
+        ASSERT_TRUE(qfsupport::WritePngFile(dir / "digits.png", 50, 20,
+                                            [](int x, int y) { return DigitColour(y / 10 * 5 + x / 10); }));
     }
     ScriptApp App(const std::string& script, int frames, const std::string& input = "") {
         ScriptApp app;

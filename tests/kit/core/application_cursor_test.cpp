@@ -21,6 +21,15 @@ std::string PointerState(Tessel::CApplication& app, HCURSOR custom) {
            " hide=" + std::to_string(app.m_pHGE->System_GetState(HGE_HIDEMOUSE)) + " " + shape;
 }
 
+// A 16 x 16 red texture: the cursor's picture.
+HTEXTURE RedTexture(HGE* hge) {
+    HTEXTURE tex = hge->Texture_Create(16, 16);
+    DWORD* px = hge->Texture_Lock(tex, false);
+    for (int i = 0; i < 256; ++i) px[i] = kRed;
+    hge->Texture_Unlock(tex);
+    return tex;
+}
+
 TEST(AppCursor, CCursorAdvancesOnlyAPlayingAnimation) {
     hgeAnimation anim(0, 4, 10.0f, 0, 0, 8, 8);
     Tessel::CCursor cursor;
@@ -57,11 +66,7 @@ TEST_F(AppCursorRun, EachModeDrawsAndShowsWhatItShould) {
         TestApp app(dir / "save/");
         if (!app.Init()) return 2;
         app.SetDontSuspend(true);
-        HTEXTURE tex = app.m_pHGE->Texture_Create(16, 16);
-        DWORD* px = app.m_pHGE->Texture_Lock(tex, false);
-        for (int i = 0; i < 256; ++i) px[i] = kRed;
-        app.m_pHGE->Texture_Unlock(tex);
-        hgeAnimation anim(tex, 1, 0.0f, 0, 0, 16, 16);
+        hgeAnimation anim(RedTexture(app.m_pHGE), 1, 0.0f, 0, 0, 16, 16);
         HCURSOR custom = qf::CreateCursorFromFile(dir / "pointer.png", 0, 0);
         auto withHandle = std::make_shared<Tessel::CCursor>();
         withHandle->m_animation = &anim;
@@ -224,11 +229,7 @@ TEST_F(AppCursorRun, ModeSetOutsideWaitsForThePointersReturn) {
         TestApp app(dir / "save/");
         if (!app.Init()) return 2;
         app.SetDontSuspend(true);
-        HTEXTURE tex = app.m_pHGE->Texture_Create(16, 16);
-        DWORD* px = app.m_pHGE->Texture_Lock(tex, false);
-        for (int i = 0; i < 256; ++i) px[i] = kRed;
-        app.m_pHGE->Texture_Unlock(tex);
-        hgeAnimation anim(tex, 1, 0.0f, 0, 0, 16, 16);
+        hgeAnimation anim(RedTexture(app.m_pHGE), 1, 0.0f, 0, 0, 16, 16);
         auto cursor = std::make_shared<Tessel::CCursor>();
         cursor->m_animation = &anim;
         app.SetCursor(cursor);

@@ -31,11 +31,8 @@ class EntityRun : public ::testing::Test {
 protected:
     void SetUp() override {
         qfapp::WritePng(dir / "white.png", 16, 16, kWhite);
-        std::vector<uint32_t> strip(32 * 8);
         const uint32_t colours[] = {kRed, kGreen, kBlue, kYellow};
-        for (int y = 0; y < 8; ++y)
-            for (int x = 0; x < 32; ++x) strip[size_t(y) * 32 + size_t(x)] = colours[x / 8];
-        ASSERT_TRUE(qfsupport::WritePngFile(dir / "strip.png", 32, 8, strip));
+        ASSERT_TRUE(qfsupport::WritePngFile(dir / "strip.png", 32, 8, [&](int x, int) { return colours[x / 8]; }));
     }
     ScriptApp App(const std::string& script, int frames) {
         ScriptApp app;

@@ -43,13 +43,10 @@ inline std::string FontText() {
 }
 
 inline void WriteFontFiles(const TempDir& dir) {
-    std::vector<uint32_t> sheet(64 * 16, 0u);
-    for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 8; ++x) {
-            sheet[size_t(y) * 64 + size_t(x)] = kWhite;
-            sheet[size_t(y) * 64 + size_t(x) + 16] = kRed;
-        }
-    ASSERT_TRUE(qfsupport::WritePngFile(dir / "sheet.png", 64, 16, sheet));
+    // A white glyph cell at 0 and a red one at 16, each 8 wide.
+    ASSERT_TRUE(qfsupport::WritePngFile(dir / "sheet.png", 64, 16, [](int x, int) {
+        return x < 8 ? kWhite : x >= 16 && x < 24 ? kRed : 0u;
+    }));
     qfapp::WriteAll(dir / "font.fnt", FontText());
     qfapp::WriteAll(dir / "green.fnt", FontText());
     qfapp::WriteAll(dir / "big.fnt", FontText());
